@@ -1,0 +1,47 @@
+#pragma once
+// Shared by kova's subcommands: exit statuses, link options, output sinks.
+#include <memory>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "link/PortIO.h"
+#include "link/SerialConnect.h"
+
+namespace kova::cli {
+
+enum Exit : int { kOk = 0, kFailed = 1, kBadInput = 2, kNoLink = 3 };
+
+struct LinkOptions {
+    std::string port;
+    int baud = 38400;
+    int dataBits = 8;
+    int stopBits = 1;
+    std::string parity = "none";
+    std::string flow = "hardware";
+    bool test = false;
+    bool verbose = false;
+    bool hexOut = false;
+
+    void addTo(CLI::App& cmd);
+    // Opens the link as the port settings dialog does; on failure prints the
+    // message and returns the exit status, else kOk.
+    int open(PortIO& link) const;
+
+private:
+    mutable std::unique_ptr<ReceiveSink> sink_;
+};
+
+// Prints the system's message first, then any detail lines, on stderr.
+void Report(const std::string& message);
+
+// Writes received bytes to stdout as they are, or as the receive pane's hex view.
+void PrintReceived(const std::string& bytes, bool hex);
+
+// Reads as the receive thread does until deadlineMs passes (forever when < 0)
+// or stop is set; false when the link was lost.
+bool Receive(PortIO& link, std::int64_t forMs, bool hex, const volatile int* stop = nullptr);
+
+void AddTerminalCommands(CLI::App& app, int& status);
+
+}  // namespace kova::cli

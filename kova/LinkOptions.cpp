@@ -1,0 +1,115 @@
+#include <cstdio>
+#include <iostream>
+
+#include "Kova.h"
+#include "text/stringoperation.h"
+
+namespace kova::cli {
+
+namespace {
+
+// Stale input moved aside before a command; only worth seeing with --verbose.
+class StderrSink final : public ReceiveSink {
+public:
+    StderrSink(bool hex, bool show) : hex_(hex), show_(show) {}
+    bool hexView() const override { return hex_; }
+    void append(std::string_view shown) override
+    {
+        if (show_) {
+            std::cerr << "kova: stale input: ";
+            std::cerr.write(shown.data(), static_cast<std::streamsize>(shown.size()));
+            std::cerr << "\n";
+        }
+    }
+
+private:
+    bool hex_, show_;
+};
+
+}  // namespace
+
+void LinkOptions::addTo(CLI::App& cmd)
+{
+    cmd.add_option("--port", port, "Serial port: a device path, or COMn meaning /dev/ttyS{n-1}")
+        ->required();
+    cmd.add_option("--baud", baud, "2400, 4800, 9600, 19200, 38400, 56000, 57600 or 115200")
+        ->check([](const std::string& s) {
+            try {
+                return IsBaudRate(std::stoi(s))
+                           ? std::string()
+                           : s + " is not one of the eight rates (2400, 4800, 9600, 19200, "
+                                 "38400, 56000, 57600, 115200)";
+            } catch (const std::exception&) {
+                return std::string("not a number");
+            }
+        });
+    cmd.add_option("--data-bits", dataBits, "7 or 8")->check(CLI::IsMember({7, 8}));
+    cmd.add_option("--stop-bits", stopBits, "1 or 2")->check(CLI::IsMember({1, 2}));
+    cmd.add_option("--parity", parity, "none, odd or even")->check(CLI::IsMember({"none", "odd", "even"}));
+    cmd.add_option("--flow", flow, "hardware or software")->check(CLI::IsMember({"hardware", "software"}));
+    cmd.add_flag("--test", test, "Probe the printer with STX k after opening");
+    cmd.add_flag("--verbose", verbose, "Show stale input moved aside before a command");
+    cmd.add_flag("--hex-out", hexOut, "Show received bytes as the receive pane's hex view");
+}
+
+int LinkOptions::open(PortIO& link) const
+{
+    SerialChoice choice;
+    choice.name = port;
+    choice.baud = baud;
+    choice.dataBits = dataBits;
+    choice.stopBits = stopBits;
+    choice.parity = parity == "odd" ? 1 : parity == "even" ? 2 : 0;
+    choice.hardwareFlow = flow == "hardware";
+    choice.test = test;
+    ConnectResult r = ConnectSerial(link, choice);
+    if (r.ok()) {
+        sink_ = std::make_unique<StderrSink>(hexOut, verbose);
+        link.SetReceiveSink(sink_.get());
+        return kOk;
+    }
+    Report(r.message);
+    switch (r.outcome) {
+    case ConnectOutcome::BadName: return kBadInput;
+    case ConnectOutcome::TestFailed: return kFailed;
+    default: return kNoLink;
+    }
+}
+
+void Report(const std::string& message)
+{
+    std::cerr << "kova: ";
+    for (char c : message) {
+        std::cerr << c;
+        if (c == '\n')
+            std::cerr << "  ";
+    }
+    std::cerr << "\n";
+}
+
+void PrintReceived(const std::string& bytes, bool hex)
+{
+    const std::string shown = hex ? NotationToHex(bytes, bytes.size()) : bytes;
+    std::fwrite(shown.data(), 1, shown.size(), stdout);
+    std::fflush(stdout);
+}
+
+bool Receive(PortIO& link, std::int64_t forMs, bool hex, const volatile int* stop)
+{
+    Clock& clock = link.clock();
+    const std::int64_t end = clock.now() + forMs;
+    // Polls every 100 ms like the receive thread, and keeps everything.
+    for (;;) {
+        std::string chunk = link.ReadPending();
+        if (!chunk.empty())
+            PrintReceived(chunk, hex);
+        if (!link.PortOpened)
+            return false;
+        if ((stop && *stop) || (forMs >= 0 && clock.now() >= end))
+            return true;
+        std::int64_t pause = forMs >= 0 ? std::min<std::int64_t>(100, end - clock.now()) : 100;
+        clock.sleep(pause);
+    }
+}
+
+}  // namespace kova::cli

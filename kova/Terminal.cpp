@@ -1,0 +1,150 @@
+// kova ports, send and monitor: the terminal's jobs on the command line.
+#include <csignal>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+
+#include "Kova.h"
+#include "text/Gbk.h"
+#include "text/stringoperation.h"
+
+namespace kova::cli {
+
+namespace {
+
+constexpr std::uint32_t kSendWriteTimeout = 1000;
+constexpr const char* kMsgSendFailed = "数据发送失败";
+constexpr const char* kMsgNothingToSend = "没有数据发送";
+constexpr const char* kMsgIllegalHex = "有非法字符,不能打印";
+constexpr const char* kMsgHexSyntax = "输入语法错误,请连续输入1~2个字符";
+
+volatile int g_interrupted = 0;
+void OnInterrupt(int) { g_interrupted = 1; }
+
+std::size_t CharactersBefore(const std::string& gbk, std::size_t offset)
+{
+    const std::string utf8 = GbkToUtf8(std::string_view(gbk).substr(0, offset));
+    std::size_t n = 0;
+    for (unsigned char c : utf8)
+        n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+// The bytes the send area would send for this text, or an exit status.
+int BytesToSend(const std::string& text, bool hex, std::string& bytes)
+{
+    std::string gbk, error;
+    if (!Utf8ToGbk(text, gbk, error)) {
+        Report(error);
+        return kBadInput;
+    }
+    gbk = LfToCrLf(gbk);
+    if (!hex) {
+        bytes = NotationToBytes(gbk, gbk.size());
+        return kOk;
+    }
+    std::string compact;
+    std::size_t faultAt = 0;
+    int n = CheckHexText(gbk, compact, faultAt);
+    if (n < 0) {
+        Report(std::string(n == -1 ? kMsgIllegalHex : kMsgHexSyntax) + "\nat character " +
+               std::to_string(CharactersBefore(gbk, faultAt) + 1));
+        return kBadInput;
+    }
+    bytes = HexToBytes(compact, static_cast<std::size_t>(n));
+    return kOk;
+}
+
+int Send(PortIO& link, const LinkOptions& opts, const std::string& bytes, std::int64_t waitMs)
+{
+    if (int st = opts.open(link); st != kOk)
+        return st;
+    link.FlushReply();
+    link.WriteTimeout = kSendWriteTimeout;
+    // One byte per write, as the send thread paces it.
+    for (char b : bytes) {
+        if (!link.WritePort(&b, 1)) {
+            OsError lost = link.LastError();
+            Report(std::string(kMsgSendFailed) + (link.PortOpened ? "" : "\n" + lost.describe()));
+            return kFailed;
+        }
+    }
+    link.DrainOutput(link.WriteTimeout);
+    if (waitMs > 0 && !Receive(link, waitMs, opts.hexOut)) {
+        Report(link.LastError().describe());
+        return kFailed;
+    }
+    link.CloseLink();
+    return kOk;
+}
+
+}  // namespace
+
+void AddTerminalCommands(CLI::App& app, int& status)
+{
+    app.add_subcommand("ports", "List the serial ports this machine has")->callback([&status] {
+        for (const std::string& p : ListSerialPorts())
+            std::cout << p << "\n";
+        status = kOk;
+    });
+
+    struct SendArgs {
+        LinkOptions link;
+        bool hex = false;
+        std::int64_t waitMs = 0;
+        std::string text, file;
+    };
+    auto args = std::make_shared<SendArgs>();
+    CLI::App* send = app.add_subcommand("send", "Send command text or a file to the printer");
+    args->link.addTo(*send);
+    send->add_flag("--hex", args->hex, "TEXT is hex-view text (pairs of hexadecimal digits)");
+    send->add_option("--wait", args->waitMs, "Then print what the printer sends within MS milliseconds")
+        ->check(CLI::NonNegativeNumber);
+    auto* text = send->add_option("TEXT", args->text, "Command text; escapes like <\\x02> stand for bytes");
+    auto* file = send->add_option("--file", args->file, "Send this file's bytes as they are")
+        ->check(CLI::ExistingFile);
+    text->excludes(file);
+    file->excludes(text);
+    send->callback([args, &status, text, file] {
+        std::string bytes;
+        if (file->count()) {
+            std::ifstream in(args->file, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+            if (!in.good() && !in.eof()) {
+                Report(args->file + ": cannot be read");
+                status = kBadInput;
+                return;
+            }
+        } else if (text->count()) {
+            if ((status = BytesToSend(args->text, args->hex, bytes)) != kOk)
+                return;
+        }
+        if (bytes.empty()) {
+            Report(kMsgNothingToSend);
+            status = kBadInput;
+            return;
+        }
+        PortIO link;
+        status = Send(link, args->link, bytes, args->waitMs);
+    });
+
+    auto mon = std::make_shared<LinkOptions>();
+    CLI::App* monitor = app.add_subcommand("monitor", "Print what the printer sends until interrupted");
+    mon->addTo(*monitor);
+    monitor->callback([mon, &status] {
+        PortIO link;
+        if ((status = mon->open(link)) != kOk)
+            return;
+        std::signal(SIGINT, OnInterrupt);
+        std::signal(SIGTERM, OnInterrupt);
+        if (!Receive(link, -1, mon->hexOut, &g_interrupted)) {
+            Report(link.LastError().describe());
+            status = kFailed;
+            return;
+        }
+        link.CloseLink();
+        status = kOk;
+    });
+}
+
+}  // namespace kova::cli

@@ -1,0 +1,17 @@
+// kova: the command-line companion of KovaDebug, on the same engine.
+#include "Kova.h"
+
+int main(int argc, char** argv)
+{
+    CLI::App app{"kova: talk to a Kova printer from the command line"};
+    app.require_subcommand(1);
+    int status = kova::cli::kOk;
+    kova::cli::AddTerminalCommands(app, status);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        int rc = app.exit(e);
+        return rc == 0 ? 0 : kova::cli::kBadInput;
+    }
+    return status;
+}

@@ -1,0 +1,94 @@
+#pragma once
+// The one printer link of the program: its state and the operations every
+// command uses to talk to the printer.
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "link/SerialPort.h"
+#include "platform/Clock.h"
+
+namespace kova {
+
+enum PortKind : int { kPortSerial = 0, kPortParallel = 1, kPortUsbApi = 2, kPortUsbClass = 3 };
+
+using Handle = std::uintptr_t;
+inline constexpr Handle kNoHandle = ~Handle{0};
+
+inline constexpr std::size_t kReadPortMax = 450;
+
+// Where FlushReply puts stale input: the receive pane, or a command line's stderr.
+class ReceiveSink {
+public:
+    virtual ~ReceiveSink() = default;
+    virtual bool hexView() const = 0;
+    virtual void append(std::string_view shown) = 0;
+};
+
+class PortIO {
+public:
+    explicit PortIO(SerialDriver& driver = PosixSerialDriver::instance(),
+                    Clock& clock = SystemClock::instance());
+    ~PortIO();
+    PortIO(const PortIO&) = delete;
+    PortIO& operator=(const PortIO&) = delete;
+
+    // Link state. Flags are read by worker threads; the names are shown by the
+    // window and written only by whoever opens a link.
+    std::atomic<int> PortType{kPortSerial};
+    std::atomic<bool> PortOpened{false};
+    std::atomic<std::uint32_t> UsbHandle{0};
+    std::atomic<std::uint32_t> WriteTimeout{0};
+    std::string PortName;
+    std::string ComPortName;
+
+    // 0 before any port was opened, kNoHandle once closed, else the open device.
+    Handle ComHandle() const;
+
+    // parity 0 none, 1 odd, 2 even; stopBits 0 one, 1 two; flow 0 software, 1 hardware.
+    bool OpenComPort(const std::string& device, int baud, int dataBits, int stopBits, int flow,
+                     int parity);
+    bool CloseComPort();
+    bool WritePort(const void* buffer, std::size_t count);
+    bool WritePort(std::string_view bytes) { return WritePort(bytes.data(), bytes.size()); }
+    // One read of at most 450 bytes; on serial whatever else waits is discarded.
+    std::string ReadPort();
+    // Everything waiting, nothing discarded: for the receive thread and monitors.
+    std::string ReadPending();
+    // How many received bytes wait to be read.
+    std::size_t InputPending();
+    void FlushReply();
+    bool TestConnection();
+    bool WaitForYReply();
+    // Waits until the serial output has left, at most timeoutMs.
+    bool DrainOutput(std::int64_t timeoutMs);
+    // Closes whatever link is open, as the program does at exit.
+    void CloseLink();
+
+    void SetReceiveSink(ReceiveSink* sink) { sink_.store(sink); }
+    // Why the last open failed, or why the link was lost.
+    OsError LastError() const;
+    Clock& clock() { return clock_; }
+
+private:
+    bool closeComLocked();
+    bool drainLocked(std::int64_t timeoutMs);
+    void loseLocked();
+    std::string readLocked(std::size_t max);
+
+    SerialDriver& driver_;
+    Clock& clock_;
+    mutable std::mutex io_;               // one link operation at a time
+    std::unique_ptr<SerialPort> com_;
+    LineSettings settings_;
+    std::string device_;
+    bool everOpened_ = false;
+    OsError lastError_;
+    std::atomic<ReceiveSink*> sink_{nullptr};
+};
+
+}  // namespace kova

@@ -1,0 +1,136 @@
+// kova as a user runs it, against the simulated printer.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "SimPrinter.h"
+
+namespace kova::test {
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string Quote(const std::string& s)
+{
+    std::string q = "'";
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::string Slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+Result Kova(const std::vector<std::string>& args)
+{
+    const std::string dir = ::testing::TempDir();
+    const std::string out = dir + "kova.out", err = dir + "kova.err";
+    std::string cmd = Quote(KOVA_BIN);
+    for (const auto& a : args)
+        cmd += " " + Quote(a);
+    cmd += " </dev/null >" + Quote(out) + " 2>" + Quote(err);
+    Result r;
+    int raw = std::system(cmd.c_str());
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = Slurp(out);
+    r.err = Slurp(err);
+    return r;
+}
+
+class KovaTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(printer.start(error)) << error;
+    }
+    sim::SimPrinter printer;
+};
+
+TEST_F(KovaTest, SendsCommandTextAndPrintsTheReply)
+{
+    Result r = Kova({"send", "--port", printer.path(), "<\\x02>v", "--wait", "300"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Vexa LP-2824 V1.20");
+    EXPECT_EQ(printer.received(), "\x02v");
+
+    r = Kova({"send", "--port", printer.path(), "<\\x02>k", "--wait", "300", "--hex-out"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "59 ");
+}
+
+TEST_F(KovaTest, TextIsGbkWithCrLfLineBreaks)
+{
+    Result r = Kova({"send", "--port", printer.path(), "中文\nA<\\x41"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(printer.received(), "\xD6\xD0\xCE\xC4\r\nA<\\x41");
+}
+
+TEST_F(KovaTest, HexTextAndItsFaults)
+{
+    Result r = Kova({"send", "--port", printer.path(), "--hex", "02 6b 1 d6d0"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("输入语法错误,请连续输入1~2个字符"), std::string::npos) << r.err;
+    r = Kova({"send", "--port", printer.path(), "--hex", "02 0x41"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("有非法字符,不能打印"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("at character 5"), std::string::npos) << r.err;
+    EXPECT_EQ(printer.receivedCount(), 0u);   // refused before anything was sent
+
+    r = Kova({"send", "--port", printer.path(), "--hex", "02 6b 1 d6 d0"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(printer.received(), "\x02k\x01\xD6\xD0");
+}
+
+TEST_F(KovaTest, SendsAFileAsItIs)
+{
+    const std::string path = ::testing::TempDir() + "label.bin";
+    std::string bytes;
+    for (int i = 0; i < 1000; ++i)
+        bytes.push_back(static_cast<char>(i * 7));
+    std::ofstream(path, std::ios::binary) << bytes;
+    Result r = Kova({"send", "--port", printer.path(), "--file", path});
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_TRUE(printer.waitReceived(bytes.size(), 2000));
+    EXPECT_EQ(printer.received(), bytes);
+}
+
+TEST_F(KovaTest, ExitStatusesSayWhatWentWrong)
+{
+    struct Case { std::vector<std::string> args; int status; const char* says; };
+    const Case cases[] = {
+        {{"send", "--port", "COM0", "x"}, 2, "输入端口错误,请输入正确的端口名称"},
+        {{"send", "--port", "/dev/ttyS0", "--baud", "1200", "x"}, 2, "1200"},
+        {{"send", "--port", "/dev/null", "x"}, 3, "串口没有打开"},
+        {{"send", "--port", "COM99", "x"}, 3, "no such device"},
+        {{"send", "--port", "/dev/ttyS0", "😀"}, 2, "U+1F600"},
+        {{"send", "--port", "/dev/ttyS0", ""}, 2, "没有数据发送"},
+        {{"frobnicate"}, 2, ""},
+    };
+    for (const Case& c : cases) {
+        Result r = Kova(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args.back() << ": " << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(KovaTest, RefusedProbeIsAPrinterFailure)
+{
+    printer.setSilent(true);
+    Result r = Kova({"send", "--port", printer.path(), "--test", "x"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("端口没有打开"), std::string::npos) << r.err;
+    EXPECT_EQ(printer.received(), "\x02k");
+}
+
+}  // namespace
+}  // namespace kova::test

@@ -1,0 +1,110 @@
+#include "link/FakeSerial.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kova::test {
+
+void FakeLine::update()
+{
+    const std::int64_t now = clock.now();
+    if (!stalled && !queued.empty()) {
+        std::size_t n = queued.size();
+        if (bytesPerMs > 0) {
+            carry_ += bytesPerMs * double(now - lastMs_);
+            n = std::min(n, static_cast<std::size_t>(carry_));
+            carry_ -= double(n);
+        }
+        wire += queued.substr(0, n);
+        queued.erase(0, n);
+    }
+    if (queued.empty())
+        carry_ = 0;
+    lastMs_ = now;
+    while (!arrivals.empty() && arrivals.front().first <= now) {
+        input += arrivals.front().second;
+        arrivals.pop_front();
+    }
+}
+
+namespace {
+
+class FakePort final : public SerialPort {
+public:
+    explicit FakePort(FakeLine& line) : line_(line) {}
+    ~FakePort() override { ++line_.closes; }
+
+    IoStatus writeSome(std::string_view bytes, std::size_t& taken) override
+    {
+        line_.update();
+        taken = 0;
+        if (line_.gone)
+            return IoStatus::Gone;
+        std::size_t room = line_.driverBuffer - std::min(line_.driverBuffer, line_.queued.size());
+        taken = std::min(room, bytes.size());
+        line_.queued.append(bytes.substr(0, taken));
+        line_.update();
+        return IoStatus::Ok;
+    }
+
+    IoStatus readSome(std::size_t max, std::string& out) override
+    {
+        line_.update();
+        if (line_.gone)
+            return IoStatus::Gone;
+        std::size_t n = std::min(max, line_.input.size());
+        out += line_.input.substr(0, n);
+        line_.input.erase(0, n);
+        return IoStatus::Ok;
+    }
+
+    IoStatus waitWritable(int timeoutMs) override
+    {
+        for (int waited = 0;; ++waited) {
+            line_.update();
+            if (line_.gone)
+                return IoStatus::Gone;
+            if (line_.queued.size() < line_.driverBuffer)
+                return IoStatus::Ok;
+            if (waited >= timeoutMs)
+                return IoStatus::TimedOut;
+            line_.clock.advance(1);
+        }
+    }
+
+    IoStatus waitReadable(int timeoutMs) override
+    {
+        for (int waited = 0;; ++waited) {
+            line_.update();
+            if (line_.gone)
+                return IoStatus::Gone;
+            if (!line_.input.empty())
+                return IoStatus::Ok;
+            if (waited >= timeoutMs)
+                return IoStatus::TimedOut;
+            line_.clock.advance(1);
+        }
+    }
+
+    std::size_t outputQueued() override { line_.update(); return line_.queued.size(); }
+    std::size_t inputPending() override { line_.update(); return line_.input.size(); }
+    void discardInput() override { line_.update(); line_.input.clear(); }
+    int handle() const override { return 7; }
+
+private:
+    FakeLine& line_;
+};
+
+}  // namespace
+
+std::unique_ptr<SerialPort> FakeSerialDriver::open(const std::string& path, const LineSettings& settings,
+                                                   OsError& err)
+{
+    err = OsError{line_.openError, path};
+    if (line_.openError)
+        return nullptr;
+    line_.opens.emplace_back(path, settings);
+    return std::make_unique<FakePort>(line_);
+}
+
+}  // namespace kova::test
