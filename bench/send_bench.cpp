@@ -27,9 +27,9 @@ int main()
             bytes[i] = static_cast<char>("^XA^FO50,50^FDKova^FS^XZ\r\n"[i % 27]);
         std::ofstream(file, std::ios::binary) << bytes;
     }
-    const std::string cmd = std::string(KOVA_BIN) + " send --baud 115200 --port " + printer.path() +
-                            " --file " + file + " &";
-    auto& clock = kova::SystemClock::instance();
+    const std::string cmd =
+        std::string(KOVA_BIN) + " send --baud 115200 --port " + printer.path() + " --file " + file + " &";
+    auto &clock = kova::SystemClock::instance();
     const auto start = clock.now();
     if (std::system(cmd.c_str()) != 0)
         return 1;
@@ -39,8 +39,8 @@ int main()
     }
     const double elapsed = double(clock.now() - start) / 1000.0;
     const double limit = double(kSize) / kRate;
-    std::printf("kova send --file 64 KiB at %d bytes/s: %.2f s (line-rate limit %.2f s, %+.1f%%)\n",
-                kRate, elapsed, limit, 100.0 * (elapsed - limit) / limit);
+    std::printf("kova send --file 64 KiB at %d bytes/s: %.2f s (line-rate limit %.2f s, %+.1f%%)\n", kRate,
+                elapsed, limit, 100.0 * (elapsed - limit) / limit);
     std::remove(file.c_str());
     return 0;
 }

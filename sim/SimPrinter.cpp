@@ -28,9 +28,12 @@ std::int64_t NowMs()
 
 int HexValue(char c)
 {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
     return -1;
 }
 
@@ -54,32 +57,35 @@ int CommandLength(std::string_view cmd)
     if (cmd[0] == SOH)
         return cmd[1] == '#' ? 2 : -1;
     switch (cmd[1]) {
-    case 'k': case 'v': case 'Z': case 'Q':
-        return 2;
+    case 'k':
+    case 'v':
+    case 'Z':
+    case 'Q': return 2;
     case 'W':
-        if (cmd.size() < 3) return 0;
+        if (cmd.size() < 3)
+            return 0;
         return cmd[2] == 'F' || cmd[2] == 'G' ? 3 : -1;
     case 'K':
-        if (cmd.size() < 3) return 0;
+        if (cmd.size() < 3)
+            return 0;
         return cmd[2] == 'e' ? 5 : cmd[2] == 'E' ? 9 : -1;
-    case 'j':
-        return 9;   // "j34000" CR LF
-    case 'J':
-        return 5;   // "JX0" + 0 or 1
-    case '&':
-        return 10;  // "&05000100"
-    default:
-        return -1;
+    case 'j': return 9;  // "j34000" CR LF
+    case 'J': return 5;  // "JX0" + 0 or 1
+    case '&': return 10; // "&05000100"
+    default: return -1;
     }
 }
 
-}  // namespace
+} // namespace
 
 SimPrinter::SimPrinter(SimOptions options) : opt_(std::move(options)) {}
 
-SimPrinter::~SimPrinter() { stop(); }
+SimPrinter::~SimPrinter()
+{
+    stop();
+}
 
-bool SimPrinter::start(std::string& error)
+bool SimPrinter::start(std::string &error)
 {
     master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
@@ -137,7 +143,7 @@ void SimPrinter::stop()
 
 void SimPrinter::closeFds()
 {
-    for (int* fd : {&master_, &slave_, &wake_[0], &wake_[1]}) {
+    for (int *fd : {&master_, &slave_, &wake_[0], &wake_[1]}) {
         if (*fd >= 0)
             ::close(*fd);
         *fd = -1;
@@ -160,10 +166,26 @@ void SimPrinter::vanish()
     (void)!::write(wake_[1], &c, 1);
 }
 
-void SimPrinter::setSilent(bool on) { std::lock_guard l(mu_); opt_.silent = on; }
-void SimPrinter::setGarbage(bool on) { std::lock_guard l(mu_); opt_.garbage = on; }
-void SimPrinter::setReplyDelay(int ms) { std::lock_guard l(mu_); opt_.replyDelayMs = ms; }
-void SimPrinter::setBytesPerSecond(int bps) { std::lock_guard l(mu_); opt_.bytesPerSecond = bps; }
+void SimPrinter::setSilent(bool on)
+{
+    std::lock_guard l(mu_);
+    opt_.silent = on;
+}
+void SimPrinter::setGarbage(bool on)
+{
+    std::lock_guard l(mu_);
+    opt_.garbage = on;
+}
+void SimPrinter::setReplyDelay(int ms)
+{
+    std::lock_guard l(mu_);
+    opt_.replyDelayMs = ms;
+}
+void SimPrinter::setBytesPerSecond(int bps)
+{
+    std::lock_guard l(mu_);
+    opt_.bytesPerSecond = bps;
+}
 
 void SimPrinter::holdXoff(bool on)
 {
@@ -183,7 +205,7 @@ void SimPrinter::send(std::string_view bytes)
 void SimPrinter::writeMaster(std::string_view bytes)
 {
     std::size_t done = 0;
-    const std::int64_t giveUp = NowMs() + 2000;   // a link that never reads
+    const std::int64_t giveUp = NowMs() + 2000; // a link that never reads
     while (master_ >= 0 && done < bytes.size() && NowMs() < giveUp) {
         ssize_t n = ::write(master_, bytes.data() + done, bytes.size() - done);
         if (n > 0) {
@@ -197,12 +219,37 @@ void SimPrinter::writeMaster(std::string_view bytes)
     }
 }
 
-std::string SimPrinter::received() const { std::lock_guard l(mu_); return received_; }
-std::size_t SimPrinter::receivedCount() const { std::lock_guard l(mu_); return received_.size(); }
-void SimPrinter::clearReceived() { std::lock_guard l(mu_); received_.clear(); commands_.clear(); }
-std::vector<std::string> SimPrinter::commands() const { std::lock_guard l(mu_); return commands_; }
-std::uint16_t SimPrinter::word(int address) const { std::lock_guard l(mu_); return memory_[address & 0xFF]; }
-void SimPrinter::setWord(int address, std::uint16_t value) { std::lock_guard l(mu_); memory_[address & 0xFF] = value; }
+std::string SimPrinter::received() const
+{
+    std::lock_guard l(mu_);
+    return received_;
+}
+std::size_t SimPrinter::receivedCount() const
+{
+    std::lock_guard l(mu_);
+    return received_.size();
+}
+void SimPrinter::clearReceived()
+{
+    std::lock_guard l(mu_);
+    received_.clear();
+    commands_.clear();
+}
+std::vector<std::string> SimPrinter::commands() const
+{
+    std::lock_guard l(mu_);
+    return commands_;
+}
+std::uint16_t SimPrinter::word(int address) const
+{
+    std::lock_guard l(mu_);
+    return memory_[address & 0xFF];
+}
+void SimPrinter::setWord(int address, std::uint16_t value)
+{
+    std::lock_guard l(mu_);
+    memory_[address & 0xFF] = value;
+}
 
 bool SimPrinter::waitReceived(std::size_t count, int timeoutMs) const
 {
@@ -229,8 +276,7 @@ void SimPrinter::run()
         const std::int64_t now = NowMs();
         const int bps = opt_.bytesPerSecond;
         if (bps > 0)
-            budget = std::min(budget + double(bps) * double(now - last) / 1000.0,
-                              std::max(1.0, bps / 20.0));
+            budget = std::min(budget + double(bps) * double(now - last) / 1000.0, std::max(1.0, bps / 20.0));
         last = now;
 
         // Input the printer is ready for now.
@@ -256,8 +302,8 @@ void SimPrinter::run()
             }
         }
         if (buffered && !held_ && !inbuf_.empty()) {
-            std::size_t use = bps > 0 ? std::min(inbuf_.size(), static_cast<std::size_t>(budget))
-                                      : inbuf_.size();
+            std::size_t use =
+                bps > 0 ? std::min(inbuf_.size(), static_cast<std::size_t>(budget)) : inbuf_.size();
             if (use > 0) {
                 std::string chunk = inbuf_.substr(0, use);
                 inbuf_.erase(0, use);
@@ -284,8 +330,8 @@ void SimPrinter::run()
             timeout = static_cast<int>(std::clamp<std::int64_t>(replies_.front().first - now, 0, 20));
         if (bps > 0 && budget < 1)
             timeout = std::min(timeout, std::max(1, static_cast<int>(1000.0 * (1 - budget) / bps)));
-        const bool canRead = !held_ && (bps == 0 || budget >= 1) &&
-                             (!buffered || inbuf_.size() < opt_.xoffBuffer);
+        const bool canRead =
+            !held_ && (bps == 0 || budget >= 1) && (!buffered || inbuf_.size() < opt_.xoffBuffer);
         pollfd fds[2] = {{wake_[0], POLLIN, 0}, {master_, short(canRead ? POLLIN : 0), 0}};
         lock.unlock();
         ::poll(fds, 2, timeout);
@@ -324,20 +370,14 @@ void SimPrinter::take(std::string_view bytes)
     changed_.notify_all();
 }
 
-void SimPrinter::handle(const std::string& cmd)
+void SimPrinter::handle(const std::string &cmd)
 {
     if (cmd[0] != STX)
-        return;   // SOH "#" resets; there is no state to lose
+        return; // SOH "#" resets; there is no state to lose
     switch (cmd[1]) {
-    case 'k':
-        reply(opt_.probeReply);
-        break;
-    case 'v':
-        reply(opt_.version);
-        break;
-    case 'W':
-        reply(cmd[2] == 'F' ? opt_.fonts : opt_.bitmaps);
-        break;
+    case 'k': reply(opt_.probeReply); break;
+    case 'v': reply(opt_.version); break;
+    case 'W': reply(cmd[2] == 'F' ? opt_.fonts : opt_.bitmaps); break;
     case 'K': {
         int address = ParseHex(std::string_view(cmd).substr(3, 2));
         if (address < 0)
@@ -353,8 +393,7 @@ void SimPrinter::handle(const std::string& cmd)
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -363,7 +402,7 @@ void SimPrinter::reply(std::string bytes)
     if (opt_.silent)
         return;
     if (opt_.garbage) {
-        for (char& c : bytes) {
+        for (char &c : bytes) {
             garbageSeed_ = garbageSeed_ * 1103515245u + 12345u;
             c = static_cast<char>(0x80 | (garbageSeed_ >> 16));
         }
@@ -371,4 +410,4 @@ void SimPrinter::reply(std::string bytes)
     replies_.emplace_back(NowMs() + opt_.replyDelayMs, std::move(bytes));
 }
 
-}  // namespace kova::sim
+} // namespace kova::sim

@@ -16,30 +16,30 @@
 namespace kova::sim {
 
 struct SimOptions {
-    std::string probeReply = "Y";                 // reply to STX "k"
-    std::string version = "Vexa LP-2824 V1.20";   // reply to STX "v"
+    std::string probeReply = "Y";               // reply to STX "k"
+    std::string version = "Vexa LP-2824 V1.20"; // reply to STX "v"
     std::string fonts = "FONTS\r\nSIMSUN.TTF\r\nARIAL.TTF\r\n";
     std::string bitmaps = "GRAPHICS\r\nLOGO.BMP\r\n";
     int replyDelayMs = 0;
-    int bytesPerSecond = 0;       // 0: read input as fast as it comes
-    std::size_t xoffBuffer = 0;   // >0: buffer this much input and send XOFF when full
+    int bytesPerSecond = 0;     // 0: read input as fast as it comes
+    std::size_t xoffBuffer = 0; // >0: buffer this much input and send XOFF when full
     bool silent = false;
     bool garbage = false;
-    bool wordCrLf = false;        // word replies followed by CR LF
-    std::string linkPath;         // also reachable through this symlink
+    bool wordCrLf = false; // word replies followed by CR LF
+    std::string linkPath;  // also reachable through this symlink
 };
 
 class SimPrinter {
 public:
     explicit SimPrinter(SimOptions options = {});
     ~SimPrinter();
-    SimPrinter(const SimPrinter&) = delete;
-    SimPrinter& operator=(const SimPrinter&) = delete;
+    SimPrinter(const SimPrinter &) = delete;
+    SimPrinter &operator=(const SimPrinter &) = delete;
 
-    bool start(std::string& error);
+    bool start(std::string &error);
     void stop();
     // The terminal the link opens.
-    const std::string& path() const { return path_; }
+    const std::string &path() const { return path_; }
 
     void setSilent(bool on);
     void setGarbage(bool on);
@@ -66,7 +66,7 @@ public:
 private:
     void run();
     void take(std::string_view bytes);
-    void handle(const std::string& cmd);
+    void handle(const std::string &cmd);
     void reply(std::string bytes);
     void writeMaster(std::string_view bytes);
     void closeFds();
@@ -74,7 +74,7 @@ private:
     SimOptions opt_;
     std::string path_;
     int master_ = -1;
-    int slave_ = -1;              // held so the master never sees a hang-up between users
+    int slave_ = -1; // held so the master never sees a hang-up between users
     int wake_[2] = {-1, -1};
     std::thread thread_;
     bool running_ = false;
@@ -84,12 +84,12 @@ private:
     mutable std::condition_variable changed_;
     std::string received_;
     std::vector<std::string> commands_;
-    std::string cmd_;             // command being assembled
-    std::string inbuf_;           // input taken but not yet consumed (XOFF mode)
+    std::string cmd_;   // command being assembled
+    std::string inbuf_; // input taken but not yet consumed (XOFF mode)
     bool xoffSent_ = false;
     std::deque<std::pair<std::int64_t, std::string>> replies_;
     std::array<std::uint16_t, 256> memory_{};
     std::uint32_t garbageSeed_ = 12345;
 };
 
-}  // namespace kova::sim
+} // namespace kova::sim

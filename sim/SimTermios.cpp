@@ -21,4 +21,4 @@ LineSettings ReadLineSettings(int masterFd)
     return s;
 }
 
-}  // namespace kova::sim
+} // namespace kova::sim

@@ -13,10 +13,13 @@
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
-void OnSignal(int) { g_stop = 1; }
-}  // namespace
+void OnSignal(int)
+{
+    g_stop = 1;
+}
+} // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     using kova::sim::SimOptions;
     SimOptions opt;
@@ -46,14 +49,14 @@ int main(int argc, char** argv)
         opt.linkPath = kova::SimulatorLinkPath();
 
     kova::sim::SimPrinter printer(opt);
-    for (const std::string& w : wordArgs) {
+    for (const std::string &w : wordArgs) {
         auto eq = w.find('=');
         try {
             if (eq == std::string::npos)
                 throw std::invalid_argument(w);
             printer.setWord(std::stoi(w.substr(0, eq), nullptr, 16),
                             static_cast<std::uint16_t>(std::stoi(w.substr(eq + 1), nullptr, 16)));
-        } catch (const std::exception&) {
+        } catch (const std::exception &) {
             std::cerr << "kova-sim: --word " << w << ": expected ADDR=VALUE in hexadecimal\n";
             return 2;
         }
@@ -69,7 +72,7 @@ int main(int argc, char** argv)
     while (!g_stop)
         ::pause();
     printer.stop();
-    std::cerr << "kova-sim: received " << printer.receivedCount() << " bytes, "
-              << printer.commands().size() << " commands\n";
+    std::cerr << "kova-sim: received " << printer.receivedCount() << " bytes, " << printer.commands().size()
+              << " commands\n";
     return 0;
 }

@@ -11,10 +11,13 @@ namespace {
 constexpr std::int64_t kYReplyWindowMs = 1000;
 constexpr std::int64_t kProbeSettleMs = 100;
 
-int ClampWait(std::int64_t ms) { return static_cast<int>(std::clamp<std::int64_t>(ms, 0, 60000)); }
-}  // namespace
+int ClampWait(std::int64_t ms)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(ms, 0, 60000));
+}
+} // namespace
 
-PortIO::PortIO(SerialDriver& driver, Clock& clock) : driver_(driver), clock_(clock) {}
+PortIO::PortIO(SerialDriver &driver, Clock &clock) : driver_(driver), clock_(clock) {}
 
 PortIO::~PortIO()
 {
@@ -36,7 +39,7 @@ OsError PortIO::LastError() const
     return lastError_;
 }
 
-bool PortIO::OpenComPort(const std::string& device, int baud, int dataBits, int stopBits, int flow,
+bool PortIO::OpenComPort(const std::string &device, int baud, int dataBits, int stopBits, int flow,
                          int parity)
 {
     std::lock_guard lock(io_);
@@ -100,14 +103,14 @@ bool PortIO::DrainOutput(std::int64_t timeoutMs)
     return drainLocked(timeoutMs);
 }
 
-bool PortIO::WritePort(const void* buffer, std::size_t count)
+bool PortIO::WritePort(const void *buffer, std::size_t count)
 {
     if (PortType.load() != kPortSerial)
-        return false;   // the other link kinds arrive with their own layers
+        return false; // the other link kinds arrive with their own layers
     std::lock_guard lock(io_);
     if (!com_)
         return false;
-    const std::string_view bytes(static_cast<const char*>(buffer), count);
+    const std::string_view bytes(static_cast<const char *>(buffer), count);
     const std::int64_t deadline = clock_.now() + WriteTimeout.load();
     std::size_t done = 0;
     while (done < count) {
@@ -183,7 +186,7 @@ void PortIO::FlushReply()
 {
     const bool serial = PortType.load() == kPortSerial;
     std::string text = serial ? ReadPort() : std::string();
-    if (ReceiveSink* sink = sink_.load(); sink && !text.empty())
+    if (ReceiveSink *sink = sink_.load(); sink && !text.empty())
         sink->append(sink->hexView() ? NotationToHex(text, text.size()) : text);
     if (serial) {
         std::lock_guard lock(io_);
@@ -241,4 +244,4 @@ void PortIO::CloseLink()
     PortOpened = false;
 }
 
-}  // namespace kova
+} // namespace kova

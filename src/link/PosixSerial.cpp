@@ -30,22 +30,13 @@ std::string OsError::describe() const
                  "(sudo usermod -aG dialout $USER) and log in again";
         break;
     case EBUSY:
-    case EWOULDBLOCK:
-        reason = "busy: another program has the port open";
-        break;
+    case EWOULDBLOCK: reason = "busy: another program has the port open"; break;
     case ENOENT:
     case ENODEV:
-    case ENXIO:
-        reason = "no such device";
-        break;
-    case EIO:
-        reason = "the device is gone (unplugged or closed)";
-        break;
-    case ENOTTY:
-        reason = "not a serial port";
-        break;
-    default:
-        reason = std::strerror(code);
+    case ENXIO: reason = "no such device"; break;
+    case EIO: reason = "the device is gone (unplugged or closed)"; break;
+    case ENOTTY: reason = "not a serial port"; break;
+    default: reason = std::strerror(code);
     }
     return path.empty() ? reason : path + ": " + reason;
 }
@@ -62,7 +53,7 @@ speed_t StandardSpeed(int baud)
     case 38400: return B38400;
     case 57600: return B57600;
     case 115200: return B115200;
-    default: return 0;   // others (56000) need BOTHER
+    default: return 0; // others (56000) need BOTHER
     }
 }
 
@@ -88,11 +79,11 @@ public:
     explicit PosixSerialPort(int fd) : fd_(fd) {}
     ~PosixSerialPort() override
     {
-        ::ioctl(fd_, TIOCNXCL);   // a pty outlives us; leave it open to the next user
+        ::ioctl(fd_, TIOCNXCL); // a pty outlives us; leave it open to the next user
         ::close(fd_);
     }
 
-    IoStatus writeSome(std::string_view bytes, std::size_t& taken) override
+    IoStatus writeSome(std::string_view bytes, std::size_t &taken) override
     {
         taken = 0;
         while (taken < bytes.size()) {
@@ -110,7 +101,7 @@ public:
         return IoStatus::Ok;
     }
 
-    IoStatus readSome(std::size_t max, std::string& out) override
+    IoStatus readSome(std::size_t max, std::string &out) override
     {
         char buf[4096];
         while (max > 0) {
@@ -158,7 +149,7 @@ private:
     int fd_;
 };
 
-bool Configure(int fd, const LineSettings& s)
+bool Configure(int fd, const LineSettings &s)
 {
     termios2 t{};
     if (::ioctl(fd, TCGETS2, &t) != 0)
@@ -199,10 +190,10 @@ bool Configure(int fd, const LineSettings& s)
     return true;
 }
 
-}  // namespace
+} // namespace
 
-std::unique_ptr<SerialPort> PosixSerialDriver::open(const std::string& path,
-                                                    const LineSettings& settings, OsError& err)
+std::unique_ptr<SerialPort> PosixSerialDriver::open(const std::string &path, const LineSettings &settings,
+                                                    OsError &err)
 {
     err = OsError{0, path};
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -225,15 +216,15 @@ std::unique_ptr<SerialPort> PosixSerialDriver::open(const std::string& path,
     auto port = std::make_unique<PosixSerialPort>(fd);
     if (!Configure(fd, settings)) {
         err.code = errno ? errno : EINVAL;
-        return nullptr;   // the port's destructor closes fd
+        return nullptr; // the port's destructor closes fd
     }
     return port;
 }
 
-PosixSerialDriver& PosixSerialDriver::instance()
+PosixSerialDriver &PosixSerialDriver::instance()
 {
     static PosixSerialDriver driver;
     return driver;
 }
 
-}  // namespace kova
+} // namespace kova

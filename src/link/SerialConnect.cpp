@@ -11,20 +11,19 @@ namespace {
 constexpr std::uint32_t kConnectWriteTimeout = 2000;
 }
 
-bool IsComName(const std::string& upper)
+bool IsComName(const std::string &upper)
 {
     if (upper.size() < 4 || upper.compare(0, 3, "COM") != 0)
         return false;
     if (upper[3] < '1' || upper[3] > '9')
         return false;
-    return std::all_of(upper.begin() + 4, upper.end(),
-                       [](char c) { return c >= '0' && c <= '9'; });
+    return std::all_of(upper.begin() + 4, upper.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::string AcceptPortName(const std::string& typed)
+std::string AcceptPortName(const std::string &typed)
 {
     std::string upper = typed;
-    for (char& c : upper)
+    for (char &c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (IsComName(upper))
         return upper;
@@ -34,7 +33,7 @@ std::string AcceptPortName(const std::string& typed)
     return {};
 }
 
-std::string SerialDevicePath(const std::string& accepted)
+std::string SerialDevicePath(const std::string &accepted)
 {
     if (IsComName(accepted))
         return "/dev/ttyS" + std::to_string(std::stoi(accepted.substr(3)) - 1);
@@ -46,19 +45,19 @@ bool IsBaudRate(int baud)
     return std::find(std::begin(kBaudRates), std::end(kBaudRates), baud) != std::end(kBaudRates);
 }
 
-ConnectResult ConnectSerial(PortIO& link, const SerialChoice& choice)
+ConnectResult ConnectSerial(PortIO &link, const SerialChoice &choice)
 {
     link.CloseLink();
     link.PortType = kPortSerial;
     const std::string name = AcceptPortName(choice.name);
     if (name.empty()) {
-        std::string why = choice.name.empty() ? "no port name given"
-                                               : choice.name + ": not a COM name nor a serial device";
+        std::string why =
+            choice.name.empty() ? "no port name given" : choice.name + ": not a COM name nor a serial device";
         return {ConnectOutcome::BadName, std::string(kMsgBadPortName) + "\n" + why};
     }
     link.WriteTimeout = kConnectWriteTimeout;
-    if (!link.OpenComPort(SerialDevicePath(name), choice.baud, choice.dataBits,
-                          choice.stopBits == 2 ? 1 : 0, choice.hardwareFlow ? 1 : 0, choice.parity)) {
+    if (!link.OpenComPort(SerialDevicePath(name), choice.baud, choice.dataBits, choice.stopBits == 2 ? 1 : 0,
+                          choice.hardwareFlow ? 1 : 0, choice.parity)) {
         return {ConnectOutcome::OpenFailed,
                 std::string(kMsgSerialNotOpen) + "\n" + link.LastError().describe()};
     }
@@ -71,4 +70,4 @@ ConnectResult ConnectSerial(PortIO& link, const SerialChoice& choice)
     return {ConnectOutcome::Connected, {}};
 }
 
-}  // namespace kova
+} // namespace kova

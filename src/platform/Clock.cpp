@@ -17,10 +17,10 @@ void SystemClock::sleep(std::int64_t ms)
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-SystemClock& SystemClock::instance()
+SystemClock &SystemClock::instance()
 {
     static SystemClock clock;
     return clock;
 }
 
-}  // namespace kova
+} // namespace kova

@@ -9,7 +9,7 @@ namespace kova {
 class Clock {
 public:
     virtual ~Clock() = default;
-    virtual std::int64_t now() = 0;         // milliseconds, monotonic
+    virtual std::int64_t now() = 0; // milliseconds, monotonic
     virtual void sleep(std::int64_t ms) = 0;
 };
 
@@ -17,18 +17,22 @@ class SystemClock final : public Clock {
 public:
     std::int64_t now() override;
     void sleep(std::int64_t ms) override;
-    static SystemClock& instance();
+    static SystemClock &instance();
 };
 
 // Time moves only when someone sleeps or advances it.
 class ManualClock final : public Clock {
 public:
     std::int64_t now() override { return now_.load(); }
-    void sleep(std::int64_t ms) override { if (ms > 0) now_ += ms; }
+    void sleep(std::int64_t ms) override
+    {
+        if (ms > 0)
+            now_ += ms;
+    }
     void advance(std::int64_t ms) { now_ += ms; }
 
 private:
     std::atomic<std::int64_t> now_{0};
 };
 
-}  // namespace kova
+} // namespace kova

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <future>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -16,7 +18,7 @@ struct Result {
     std::string out, err;
 };
 
-std::string Quote(const std::string& s)
+std::string Quote(const std::string &s)
 {
     std::string q = "'";
     for (char c : s)
@@ -24,18 +26,18 @@ std::string Quote(const std::string& s)
     return q + "'";
 }
 
-std::string Slurp(const std::string& path)
+std::string Slurp(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-Result Kova(const std::vector<std::string>& args)
+Result Kova(const std::vector<std::string> &args)
 {
     const std::string dir = ::testing::TempDir();
     const std::string out = dir + "kova.out", err = dir + "kova.err";
     std::string cmd = Quote(KOVA_BIN);
-    for (const auto& a : args)
+    for (const auto &a : args)
         cmd += " " + Quote(a);
     cmd += " </dev/null >" + Quote(out) + " 2>" + Quote(err);
     Result r;
@@ -84,7 +86,7 @@ TEST_F(KovaTest, HexTextAndItsFaults)
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("有非法字符,不能打印"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("at character 5"), std::string::npos) << r.err;
-    EXPECT_EQ(printer.receivedCount(), 0u);   // refused before anything was sent
+    EXPECT_EQ(printer.receivedCount(), 0u); // refused before anything was sent
 
     r = Kova({"send", "--port", printer.path(), "--hex", "02 6b 1 d6 d0"});
     EXPECT_EQ(r.status, 0) << r.err;
@@ -106,7 +108,11 @@ TEST_F(KovaTest, SendsAFileAsItIs)
 
 TEST_F(KovaTest, ExitStatusesSayWhatWentWrong)
 {
-    struct Case { std::vector<std::string> args; int status; const char* says; };
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char *says;
+    };
     const Case cases[] = {
         {{"send", "--port", "COM0", "x"}, 2, "输入端口错误,请输入正确的端口名称"},
         {{"send", "--port", "/dev/ttyS0", "--baud", "1200", "x"}, 2, "1200"},
@@ -116,7 +122,7 @@ TEST_F(KovaTest, ExitStatusesSayWhatWentWrong)
         {{"send", "--port", "/dev/ttyS0", ""}, 2, "没有数据发送"},
         {{"frobnicate"}, 2, ""},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         Result r = Kova(c.args);
         EXPECT_EQ(r.status, c.status) << c.args.back() << ": " << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
@@ -132,5 +138,27 @@ TEST_F(KovaTest, RefusedProbeIsAPrinterFailure)
     EXPECT_EQ(printer.received(), "\x02k");
 }
 
-}  // namespace
-}  // namespace kova::test
+TEST_F(KovaTest, MonitorPrintsEverythingUntilThePrinterVanishes)
+{
+    std::string flood;
+    for (int i = 0; i < 5000; ++i)
+        flood.push_back(static_cast<char>(i % 251)); // zero bytes too, and more than 450 per poll
+    auto monitor = std::async(std::launch::async, [&] {
+        return Kova({"monitor", "--port", printer.path(), "--baud", "57600"});
+    });
+    // kova holds the port once it has set the line up.
+    for (int i = 0; i < 400 && printer.lineSettings().baud != 57600; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // past the purge that follows
+    printer.send(flood);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    printer.vanish();
+    Result r = monitor.get();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("gone"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.size(), flood.size());
+    EXPECT_TRUE(r.out == flood);
+}
+
+} // namespace
+} // namespace kova::test

@@ -12,17 +12,17 @@
 namespace kova::test {
 
 struct FakeLine {
-    explicit FakeLine(ManualClock& c) : clock(c) {}
-    ManualClock& clock;
+    explicit FakeLine(ManualClock &c) : clock(c) {}
+    ManualClock &clock;
     // Line side
-    double bytesPerMs = 0;            // 0: output leaves at once
-    bool stalled = false;             // printer takes nothing (XOFF, CTS low)
+    double bytesPerMs = 0; // 0: output leaves at once
+    bool stalled = false;  // printer takes nothing (XOFF, CTS low)
     std::size_t driverBuffer = 4096;
     bool gone = false;
     int openError = 0;
     // What happened
-    std::string wire;                 // bytes that reached the printer
-    std::string queued;               // taken by the driver, not yet on the wire
+    std::string wire;   // bytes that reached the printer
+    std::string queued; // taken by the driver, not yet on the wire
     std::vector<std::pair<std::string, LineSettings>> opens;
     int closes = 0;
     // Printer's side: input arriving at a given time
@@ -30,7 +30,7 @@ struct FakeLine {
     std::string input;
 
     void arrive(std::string bytes, std::int64_t atMs = 0) { arrivals.emplace_back(atMs, std::move(bytes)); }
-    void update();                    // moves time-dependent state to clock.now()
+    void update(); // moves time-dependent state to clock.now()
 
 private:
     std::int64_t lastMs_ = 0;
@@ -39,12 +39,12 @@ private:
 
 class FakeSerialDriver final : public SerialDriver {
 public:
-    explicit FakeSerialDriver(FakeLine& line) : line_(line) {}
-    std::unique_ptr<SerialPort> open(const std::string& path, const LineSettings& settings,
-                                     OsError& err) override;
+    explicit FakeSerialDriver(FakeLine &line) : line_(line) {}
+    std::unique_ptr<SerialPort> open(const std::string &path, const LineSettings &settings,
+                                     OsError &err) override;
 
 private:
-    FakeLine& line_;
+    FakeLine &line_;
 };
 
-}  // namespace kova::test
+} // namespace kova::test

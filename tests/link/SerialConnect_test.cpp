@@ -10,22 +10,26 @@ namespace {
 
 TEST(PortName, AcceptsComNamesAndCharacterDevices)
 {
-    struct Case { const char* typed; const char* accepted; const char* device; };
+    struct Case {
+        const char *typed;
+        const char *accepted;
+        const char *device;
+    };
     const Case cases[] = {
         {"com3", "COM3", "/dev/ttyS2"},
         {"COM1", "COM1", "/dev/ttyS0"},
         {"COM12", "COM12", "/dev/ttyS11"},
-        {"/dev/null", "/dev/null", "/dev/null"},   // a character device, kept as typed
+        {"/dev/null", "/dev/null", "/dev/null"}, // a character device, kept as typed
         {"COM", "", ""},
         {"COM0", "", ""},
         {"COMA", "", ""},
         {"COM1X", "", ""},
         {"", "", ""},
-        {"/dev", "", ""},                          // exists, but not a character device
+        {"/dev", "", ""}, // exists, but not a character device
         {"/dev/no-such-port", "", ""},
         {"ttyS0", "", ""},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         std::string accepted = AcceptPortName(c.typed);
         EXPECT_EQ(accepted, c.accepted) << c.typed;
         if (!accepted.empty()) {
@@ -62,7 +66,7 @@ TEST_F(ConnectTest, OpensWithTheDialogsSettings)
     EXPECT_EQ(line.opens[0].second.stopBits, 2);
     EXPECT_EQ(line.opens[0].second.parity, 1);
     EXPECT_FALSE(line.opens[0].second.hardwareFlow);
-    EXPECT_EQ(line.wire, "");   // no probe unless asked
+    EXPECT_EQ(line.wire, ""); // no probe unless asked
 }
 
 TEST_F(ConnectTest, FailuresSayWhyAndLeaveNoLink)
@@ -76,7 +80,7 @@ TEST_F(ConnectTest, FailuresSayWhyAndLeaveNoLink)
     ConnectResult r = ConnectSerial(link, bad);
     EXPECT_EQ(r.outcome, ConnectOutcome::BadName);
     EXPECT_EQ(r.message.rfind("输入端口错误,请输入正确的端口名称\n", 0), 0u) << r.message;
-    EXPECT_FALSE(link.PortOpened);   // the old link was closed before the check
+    EXPECT_FALSE(link.PortOpened); // the old link was closed before the check
     EXPECT_EQ(link.ComHandle(), kNoHandle);
 
     line.openError = EACCES;
@@ -92,7 +96,7 @@ TEST_F(ConnectTest, ProbeDecidesWhenAsked)
     SerialChoice c;
     c.name = "COM2";
     c.test = true;
-    ConnectResult r = ConnectSerial(link, c);   // nobody answers
+    ConnectResult r = ConnectSerial(link, c); // nobody answers
     EXPECT_EQ(r.outcome, ConnectOutcome::TestFailed);
     EXPECT_EQ(r.message, "端口没有打开");
     EXPECT_FALSE(link.PortOpened);
@@ -104,5 +108,5 @@ TEST_F(ConnectTest, ProbeDecidesWhenAsked)
     EXPECT_TRUE(link.PortOpened);
 }
 
-}  // namespace
-}  // namespace kova::test
+} // namespace
+} // namespace kova::test

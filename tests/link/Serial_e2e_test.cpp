@@ -11,7 +11,10 @@ namespace {
 using sim::SimOptions;
 using sim::SimPrinter;
 
-std::int64_t Now() { return SystemClock::instance().now(); }
+std::int64_t Now()
+{
+    return SystemClock::instance().now();
+}
 
 struct Rig {
     explicit Rig(SimOptions o = {}) : printer(std::move(o))
@@ -69,7 +72,7 @@ TEST(SerialE2E, SentBytesArriveExactly)
     std::string all;
     for (int b = 0; b < 256; ++b)
         all.push_back(static_cast<char>(b));
-    all += "\xD6\xD0\xCE\xC4";   // GBK text goes as it is
+    all += "\xD6\xD0\xCE\xC4"; // GBK text goes as it is
     for (char b : all)
         ASSERT_TRUE(rig.link.WritePort(&b, 1));
     ASSERT_TRUE(rig.printer.waitReceived(all.size(), 2000));
@@ -96,14 +99,19 @@ TEST(SerialE2E, ReadPortKeepsZerosAndTakesAtMost450)
 
 TEST(SerialE2E, ConnectionProbe)
 {
-    struct Case { const char* name; std::string reply; bool silent; bool ok; };
+    struct Case {
+        const char *name;
+        std::string reply;
+        bool silent;
+        bool ok;
+    };
     const Case cases[] = {
         {"answers Y", "Y", false, true},
         {"Y after other bytes", "OKY", false, true},
         {"Y CR LF", "Y\r\n", false, false},
         {"silence", "Y", true, false},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SimOptions o;
         o.probeReply = c.reply;
         o.silent = c.silent;
@@ -115,7 +123,7 @@ TEST(SerialE2E, ConnectionProbe)
             EXPECT_NE(rig.link.ComHandle(), kNoHandle) << c.name;
         } else {
             EXPECT_EQ(rig.link.ComHandle(), kNoHandle) << c.name;
-            EXPECT_GE(Now() - start, 1100) << c.name;   // probe pause plus the full window
+            EXPECT_GE(Now() - start, 1100) << c.name; // probe pause plus the full window
         }
         EXPECT_EQ(rig.printer.commands(), std::vector<std::string>{"\x02k"}) << c.name;
     }
@@ -124,18 +132,18 @@ TEST(SerialE2E, ConnectionProbe)
 TEST(SerialE2E, WriteUnderXoffFailsAtTheTimeoutNotBefore)
 {
     Rig rig;
-    ASSERT_TRUE(rig.open(115200, 8, 0, 0, 0));   // XON/XOFF
+    ASSERT_TRUE(rig.open(115200, 8, 0, 0, 0)); // XON/XOFF
     ASSERT_TRUE(rig.link.WritePort("A", 1));
     ASSERT_TRUE(rig.printer.waitReceived(1, 2000));
     rig.printer.holdXoff(true);
-    SystemClock::instance().sleep(50);   // let the XOFF reach the line discipline
+    SystemClock::instance().sleep(50); // let the XOFF reach the line discipline
     rig.link.WriteTimeout = 300;
     const auto start = Now();
     EXPECT_FALSE(rig.link.WritePort("B", 1));
     const auto took = Now() - start;
     EXPECT_GE(took, 300);
     EXPECT_LT(took, 1000);
-    EXPECT_TRUE(rig.link.PortOpened);   // a stall is not a lost device
+    EXPECT_TRUE(rig.link.PortOpened); // a stall is not a lost device
 
     // After XON the line takes bytes again.
     rig.printer.holdXoff(false);
@@ -171,11 +179,10 @@ TEST(SerialE2E, SecondOpenerIsToldThePortIsBusy)
     ASSERT_TRUE(rig.open());
     PortIO second;
     EXPECT_FALSE(second.OpenComPort(rig.printer.path(), 38400, 8, 0, 1, 0));
-    EXPECT_NE(second.LastError().describe().find("busy"), std::string::npos)
-        << second.LastError().describe();
+    EXPECT_NE(second.LastError().describe().find("busy"), std::string::npos) << second.LastError().describe();
     rig.link.CloseComPort();
     EXPECT_TRUE(second.OpenComPort(rig.printer.path(), 38400, 8, 0, 1, 0));
 }
 
-}  // namespace
-}  // namespace kova::test
+} // namespace
+} // namespace kova::test

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kova {
+
+// GBK (Windows code page 936) bytes to UTF-8. Lossless for every byte string:
+// a byte that starts no valid character (FF, a lead byte without a valid
+// trail, a lead at the end) comes out as U+F700 + byte (U+F781..U+F7FF),
+// which Utf8ToGbk turns back into that byte.
+std::string GbkToUtf8(std::string_view gbk);
+
+// UTF-8 to GBK bytes. Never substitutes: on a character GBK cannot encode, or
+// malformed UTF-8, returns false with `gbk` empty and `error` saying why.
+// A stand-in U+F781..U+F7FF is refused where its byte would pair with the next
+// byte, so whatever succeeds decodes back to the same text. Clears `error` on
+// success.
+bool Utf8ToGbk(std::string_view utf8, std::string &gbk, std::string &error);
+
+// Lone LF (not preceded by CR) becomes CR LF, as an edit control delivers line
+// breaks; existing CR LF untouched.
+std::string LfToCrLf(std::string_view text);
+
+} // namespace kova
