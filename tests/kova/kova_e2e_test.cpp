@@ -129,6 +129,22 @@ TEST_F(KovaTest, ExitStatusesSayWhatWentWrong)
     }
 }
 
+TEST(KovaPorts, ListsALinkedSimulator)
+{
+    const std::string dir = ::testing::TempDir() + "kova-ports";
+    std::system(("mkdir -p " + Quote(dir)).c_str());
+    ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+    sim::SimOptions o;
+    o.linkPath = dir + "/kova-sim";
+    sim::SimPrinter printer(o);
+    std::string error;
+    ASSERT_TRUE(printer.start(error)) << error;
+    Result r = Kova({"ports"});
+    ::unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(dir + "/kova-sim\n"), std::string::npos) << r.out;
+}
+
 TEST_F(KovaTest, RefusedProbeIsAPrinterFailure)
 {
     printer.setSilent(true);

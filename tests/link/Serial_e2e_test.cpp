@@ -153,6 +153,25 @@ TEST(SerialE2E, WriteUnderXoffFailsAtTheTimeoutNotBefore)
     EXPECT_EQ(rig.printer.received(), "AC");
 }
 
+TEST(SerialE2E, SoftwareFlowControlLosesNothing)
+{
+    // A slow printer with a small buffer says XOFF when it is full and XON
+    // when it has room again; every byte must still arrive, in order.
+    SimOptions o;
+    o.bytesPerSecond = 4000;
+    o.xoffBuffer = 256;
+    Rig rig(o);
+    ASSERT_TRUE(rig.open(115200, 8, 0, 0, 0));
+    rig.link.WriteTimeout = 1000;
+    std::string sent;
+    for (int i = 0; i < 2000; ++i)
+        sent.push_back(static_cast<char>('A' + i % 26));
+    for (char b : sent)
+        ASSERT_TRUE(rig.link.WritePort(&b, 1));
+    ASSERT_TRUE(rig.printer.waitReceived(sent.size(), 5000));
+    EXPECT_TRUE(rig.printer.received() == sent);
+}
+
 TEST(SerialE2E, VanishedPrinterFailsPromptly)
 {
     Rig rig;
