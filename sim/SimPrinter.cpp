@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -217,6 +218,13 @@ void SimPrinter::writeMaster(std::string_view bytes)
             break;
         }
     }
+}
+
+std::size_t SimPrinter::unreadByLink() const
+{
+    std::lock_guard lock(mu_);
+    int n = 0;
+    return slave_ >= 0 && ::ioctl(slave_, FIONREAD, &n) == 0 && n > 0 ? static_cast<std::size_t>(n) : 0;
 }
 
 std::string SimPrinter::received() const

@@ -52,6 +52,9 @@ public:
     // Sends bytes to the link as if the printer had something to say.
     void send(std::string_view bytes);
 
+    // Bytes sent to the link that it has not read yet.
+    std::size_t unreadByLink() const;
+
     std::string received() const;
     std::size_t receivedCount() const;
     void clearReceived();

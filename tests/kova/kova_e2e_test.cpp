@@ -167,7 +167,11 @@ TEST_F(KovaTest, MonitorPrintsEverythingUntilThePrinterVanishes)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     std::this_thread::sleep_for(std::chrono::milliseconds(50)); // past the purge that follows
     printer.send(flood);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Until kova has read it all; then the printer goes away.
+    for (int quiet = 0, i = 0; quiet < 5 && i < 1000; ++i) {
+        quiet = printer.unreadByLink() == 0 ? quiet + 1 : 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     printer.vanish();
     Result r = monitor.get();
     EXPECT_EQ(r.status, 1);
