@@ -1,6 +1,7 @@
 // kova as a user runs it, against the simulated printer.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <future>
 
@@ -32,10 +33,19 @@ std::string Slurp(const std::string &path)
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// Each run gets its own output files: tests run in parallel.
+std::string TempFile(const char *stem)
+{
+    std::string path = ::testing::TempDir() + stem + "-XXXXXX";
+    int fd = ::mkstemp(path.data());
+    if (fd >= 0)
+        ::close(fd);
+    return path;
+}
+
 Result Kova(const std::vector<std::string> &args)
 {
-    const std::string dir = ::testing::TempDir();
-    const std::string out = dir + "kova.out", err = dir + "kova.err";
+    const std::string out = TempFile("kova-out"), err = TempFile("kova-err");
     std::string cmd = Quote(KOVA_BIN);
     for (const auto &a : args)
         cmd += " " + Quote(a);
@@ -45,6 +55,8 @@ Result Kova(const std::vector<std::string> &args)
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     r.out = Slurp(out);
     r.err = Slurp(err);
+    std::remove(out.c_str());
+    std::remove(err.c_str());
     return r;
 }
 
@@ -95,7 +107,7 @@ TEST_F(KovaTest, HexTextAndItsFaults)
 
 TEST_F(KovaTest, SendsAFileAsItIs)
 {
-    const std::string path = ::testing::TempDir() + "label.bin";
+    const std::string path = TempFile("label");
     std::string bytes;
     for (int i = 0; i < 1000; ++i)
         bytes.push_back(static_cast<char>(i * 7));
@@ -104,6 +116,7 @@ TEST_F(KovaTest, SendsAFileAsItIs)
     EXPECT_EQ(r.status, 0) << r.err;
     ASSERT_TRUE(printer.waitReceived(bytes.size(), 2000));
     EXPECT_EQ(printer.received(), bytes);
+    std::remove(path.c_str());
 }
 
 TEST_F(KovaTest, ExitStatusesSayWhatWentWrong)
@@ -131,8 +144,8 @@ TEST_F(KovaTest, ExitStatusesSayWhatWentWrong)
 
 TEST(KovaPorts, ListsALinkedSimulator)
 {
-    const std::string dir = ::testing::TempDir() + "kova-ports";
-    std::system(("mkdir -p " + Quote(dir)).c_str());
+    std::string dir = ::testing::TempDir() + "kova-ports-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
     ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
     sim::SimOptions o;
     o.linkPath = dir + "/kova-sim";
@@ -141,6 +154,8 @@ TEST(KovaPorts, ListsALinkedSimulator)
     ASSERT_TRUE(printer.start(error)) << error;
     Result r = Kova({"ports"});
     ::unsetenv("XDG_RUNTIME_DIR");
+    printer.stop();
+    ::rmdir(dir.c_str());
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find(dir + "/kova-sim\n"), std::string::npos) << r.out;
 }
