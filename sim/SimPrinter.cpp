@@ -155,16 +155,9 @@ void SimPrinter::closeFds()
 
 void SimPrinter::vanish()
 {
-    std::lock_guard lock(mu_);
-    // The thread notices the closed descriptors through the wake pipe.
-    if (master_ >= 0)
-        ::close(std::exchange(master_, -1));
-    if (slave_ >= 0)
-        ::close(std::exchange(slave_, -1));
-    if (!opt_.linkPath.empty())
-        ::unlink(opt_.linkPath.c_str());
-    char c = 0;
-    (void)!::write(wake_[1], &c, 1);
+    // The thread must be out of poll() first: while it polls the master, closing
+    // it does not hang the terminal up yet.
+    stop();
 }
 
 void SimPrinter::setSilent(bool on)

@@ -86,6 +86,7 @@ TEST_F(KovaTest, TextIsGbkWithCrLfLineBreaks)
 {
     Result r = Kova({"send", "--port", printer.path(), "中文\nA<\\x41"});
     EXPECT_EQ(r.status, 0) << r.err;
+    printer.waitReceived(11, 2000);
     EXPECT_EQ(printer.received(), "\xD6\xD0\xCE\xC4\r\nA<\\x41");
 }
 
@@ -102,6 +103,7 @@ TEST_F(KovaTest, HexTextAndItsFaults)
 
     r = Kova({"send", "--port", printer.path(), "--hex", "02 6b 1 d6 d0"});
     EXPECT_EQ(r.status, 0) << r.err;
+    printer.waitReceived(5, 2000);
     EXPECT_EQ(printer.received(), "\x02k\x01\xD6\xD0");
 }
 
