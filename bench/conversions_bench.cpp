@@ -13,7 +13,7 @@ constexpr std::size_t kSize = 1 << 20;
 
 // Label-printer command text: ASCII commands, control escapes, line breaks and
 // Chinese text; twice the measured size so every derived input can be cut to it.
-const std::string &Source()
+const std::string& Source()
 {
     static const std::string text = [] {
         std::mt19937 engine(1);
@@ -41,31 +41,31 @@ std::string Cut(std::string s, bool utf8 = false)
     return s;
 }
 
-const std::string &CommandText()
+const std::string& CommandText()
 {
     static const std::string text = Cut(Source());
     return text;
 }
 
-const std::string &RandomBytes()
+const std::string& RandomBytes()
 {
     static const std::string bytes = [] {
         std::mt19937 engine(2);
         std::string s(kSize, '\0');
-        for (char &c : s)
+        for (char& c : s)
             c = static_cast<char>(engine() & 0xFF);
         return s;
     }();
     return bytes;
 }
 
-const std::string &HexView()
+const std::string& HexView()
 {
     static const std::string hex = Cut(kova::NotationToHex(Source(), kSize * 2));
     return hex;
 }
 
-const std::string &CompactHex()
+const std::string& CompactHex()
 {
     static const std::string compact = [] {
         std::string c;
@@ -75,72 +75,72 @@ const std::string &CompactHex()
     return compact;
 }
 
-const std::string &GbkText()
+const std::string& GbkText()
 {
     static const std::string text = Cut(kova::NotationToBytes(Source(), kSize * 2));
     return text;
 }
 
-const std::string &Utf8Text()
+const std::string& Utf8Text()
 {
     static const std::string text = Cut(kova::GbkToUtf8(GbkText()), true);
     return text;
 }
 
-template <typename Convert> void Run(benchmark::State &state, const std::string &input, Convert convert)
+template <typename Convert> void Run(benchmark::State& state, const std::string& input, Convert convert)
 {
     for (auto _ : state)
         benchmark::DoNotOptimize(convert(input));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
 }
 
-void NotationToBytes(benchmark::State &state)
+void NotationToBytes(benchmark::State& state)
 {
-    Run(state, CommandText(), [](const std::string &s) { return kova::NotationToBytes(s, s.size()); });
+    Run(state, CommandText(), [](const std::string& s) { return kova::NotationToBytes(s, s.size()); });
 }
-void BytesToNotation(benchmark::State &state)
+void BytesToNotation(benchmark::State& state)
 {
-    Run(state, RandomBytes(), [](const std::string &s) { return kova::BytesToNotation(s, s.size()); });
+    Run(state, RandomBytes(), [](const std::string& s) { return kova::BytesToNotation(s, s.size()); });
 }
-void HexToBytes(benchmark::State &state)
+void HexToBytes(benchmark::State& state)
 {
-    Run(state, CompactHex(), [](const std::string &s) { return kova::HexToBytes(s, s.size()); });
+    Run(state, CompactHex(), [](const std::string& s) { return kova::HexToBytes(s, s.size()); });
 }
-void BytesToHex(benchmark::State &state)
+void BytesToHex(benchmark::State& state)
 {
-    Run(state, RandomBytes(), [](const std::string &s) { return kova::BytesToHex(s, s.size()); });
+    Run(state, RandomBytes(), [](const std::string& s) { return kova::BytesToHex(s, s.size()); });
 }
-void CheckHexText(benchmark::State &state)
+void CheckHexText(benchmark::State& state)
 {
-    Run(state, HexView(), [](const std::string &s) {
+    Run(state, HexView(), [](const std::string& s) {
         std::string compact;
         kova::CheckHexText(s, compact);
         return compact;
     });
 }
-void NotationToHex(benchmark::State &state)
+void NotationToHex(benchmark::State& state)
 {
-    Run(state, CommandText(), [](const std::string &s) { return kova::NotationToHex(s, s.size()); });
+    Run(state, CommandText(), [](const std::string& s) { return kova::NotationToHex(s, s.size()); });
 }
-void HexToNotation(benchmark::State &state)
+void HexToNotation(benchmark::State& state)
 {
-    Run(state, CompactHex(), [](const std::string &s) { return kova::HexToNotation(s, s.size()); });
+    Run(state, CompactHex(), [](const std::string& s) { return kova::HexToNotation(s, s.size()); });
 }
-void GbkDecode(benchmark::State &state)
+void GbkDecode(benchmark::State& state)
 {
-    Run(state, GbkText(), [](const std::string &s) { return kova::GbkToUtf8(s); });
+    Run(state, GbkText(), [](const std::string& s) { return kova::GbkToUtf8(s); });
 }
-void GbkDecodeRandomBytes(benchmark::State &state)
+void GbkDecodeRandomBytes(benchmark::State& state)
 {
-    Run(state, RandomBytes(), [](const std::string &s) { return kova::GbkToUtf8(s); });
+    Run(state, RandomBytes(), [](const std::string& s) { return kova::GbkToUtf8(s); });
 }
-void GbkEncode(benchmark::State &state)
+void GbkEncode(benchmark::State& state)
 {
     std::string gbk;
     std::string error;
     if (!kova::Utf8ToGbk(Utf8Text(), gbk, error))
         state.SkipWithError(error.c_str());
-    Run(state, Utf8Text(), [](const std::string &s) {
+    Run(state, Utf8Text(), [](const std::string& s) {
         std::string out;
         std::string message;
         kova::Utf8ToGbk(s, out, message);

@@ -29,7 +29,7 @@ int main()
     }
     const std::string cmd =
         std::string(KOVA_BIN) + " send --baud 115200 --port " + printer.path() + " --file " + file + " &";
-    auto &clock = kova::SystemClock::instance();
+    auto& clock = kova::SystemClock::instance();
     const auto start = clock.now();
     if (std::system(cmd.c_str()) != 0)
         return 1;

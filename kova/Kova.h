@@ -23,25 +23,25 @@ struct LinkOptions {
     bool verbose = false;
     bool hexOut = false;
 
-    void addTo(CLI::App &cmd);
+    void addTo(CLI::App& cmd);
     // Opens the link as the port settings dialog does; on failure prints the
     // message and returns the exit status, else kOk.
-    int open(PortIO &link) const;
+    int open(PortIO& link) const;
 
 private:
     mutable std::unique_ptr<ReceiveSink> sink_;
 };
 
 // Prints the system's message first, then any detail lines, on stderr.
-void Report(const std::string &message);
+void Report(const std::string& message);
 
 // Writes received bytes to stdout as they are, or as the receive pane's hex view.
-void PrintReceived(const std::string &bytes, bool hex);
+void PrintReceived(const std::string& bytes, bool hex);
 
 // Reads as the receive thread does until deadlineMs passes (forever when < 0)
 // or stop is set; false when the link was lost.
-bool Receive(PortIO &link, std::int64_t forMs, bool hex, const volatile int *stop = nullptr);
+bool Receive(PortIO& link, std::int64_t forMs, bool hex, const volatile int* stop = nullptr);
 
-void AddTerminalCommands(CLI::App &app, int &status);
+void AddTerminalCommands(CLI::App& app, int& status);
 
 } // namespace kova::cli

@@ -28,17 +28,17 @@ private:
 
 } // namespace
 
-void LinkOptions::addTo(CLI::App &cmd)
+void LinkOptions::addTo(CLI::App& cmd)
 {
     cmd.add_option("--port", port, "Serial port: a device path, or COMn meaning /dev/ttyS{n-1}")->required();
     cmd.add_option("--baud", baud, "2400, 4800, 9600, 19200, 38400, 56000, 57600 or 115200")
-        ->check([](const std::string &s) {
+        ->check([](const std::string& s) {
             try {
                 return IsBaudRate(std::stoi(s))
                            ? std::string()
                            : s + " is not one of the eight rates (2400, 4800, 9600, 19200, "
                                  "38400, 56000, 57600, 115200)";
-            } catch (const std::exception &) {
+            } catch (const std::exception&) {
                 return std::string("not a number");
             }
         });
@@ -51,7 +51,7 @@ void LinkOptions::addTo(CLI::App &cmd)
     cmd.add_flag("--hex-out", hexOut, "Show received bytes as the receive pane's hex view");
 }
 
-int LinkOptions::open(PortIO &link) const
+int LinkOptions::open(PortIO& link) const
 {
     SerialChoice choice;
     choice.name = port;
@@ -75,7 +75,7 @@ int LinkOptions::open(PortIO &link) const
     }
 }
 
-void Report(const std::string &message)
+void Report(const std::string& message)
 {
     std::cerr << "kova: ";
     for (char c : message) {
@@ -86,16 +86,16 @@ void Report(const std::string &message)
     std::cerr << "\n";
 }
 
-void PrintReceived(const std::string &bytes, bool hex)
+void PrintReceived(const std::string& bytes, bool hex)
 {
     const std::string shown = hex ? NotationToHex(bytes, bytes.size()) : bytes;
     std::fwrite(shown.data(), 1, shown.size(), stdout);
     std::fflush(stdout);
 }
 
-bool Receive(PortIO &link, std::int64_t forMs, bool hex, const volatile int *stop)
+bool Receive(PortIO& link, std::int64_t forMs, bool hex, const volatile int* stop)
 {
-    Clock &clock = link.clock();
+    Clock& clock = link.clock();
     const std::int64_t end = clock.now() + forMs;
     // Polls every 100 ms like the receive thread, and keeps everything.
     for (;;) {

@@ -13,10 +13,10 @@ namespace kova::cli {
 namespace {
 
 constexpr std::uint32_t kSendWriteTimeout = 1000;
-constexpr const char *kMsgSendFailed = "数据发送失败";
-constexpr const char *kMsgNothingToSend = "没有数据发送";
-constexpr const char *kMsgIllegalHex = "有非法字符,不能打印";
-constexpr const char *kMsgHexSyntax = "输入语法错误,请连续输入1~2个字符";
+constexpr const char* kMsgSendFailed = "数据发送失败";
+constexpr const char* kMsgNothingToSend = "没有数据发送";
+constexpr const char* kMsgIllegalHex = "有非法字符,不能打印";
+constexpr const char* kMsgHexSyntax = "输入语法错误,请连续输入1~2个字符";
 
 volatile int g_interrupted = 0;
 void OnInterrupt(int)
@@ -24,7 +24,7 @@ void OnInterrupt(int)
     g_interrupted = 1;
 }
 
-std::size_t CharactersBefore(const std::string &gbk, std::size_t offset)
+std::size_t CharactersBefore(const std::string& gbk, std::size_t offset)
 {
     const std::string utf8 = GbkToUtf8(std::string_view(gbk).substr(0, offset));
     std::size_t n = 0;
@@ -34,7 +34,7 @@ std::size_t CharactersBefore(const std::string &gbk, std::size_t offset)
 }
 
 // The bytes the send area would send for this text, or an exit status.
-int BytesToSend(const std::string &text, bool hex, std::string &bytes)
+int BytesToSend(const std::string& text, bool hex, std::string& bytes)
 {
     std::string gbk, error;
     if (!Utf8ToGbk(text, gbk, error)) {
@@ -58,7 +58,7 @@ int BytesToSend(const std::string &text, bool hex, std::string &bytes)
     return kOk;
 }
 
-int Send(PortIO &link, const LinkOptions &opts, const std::string &bytes, std::int64_t waitMs)
+int Send(PortIO& link, const LinkOptions& opts, const std::string& bytes, std::int64_t waitMs)
 {
     if (int st = opts.open(link); st != kOk)
         return st;
@@ -83,10 +83,10 @@ int Send(PortIO &link, const LinkOptions &opts, const std::string &bytes, std::i
 
 } // namespace
 
-void AddTerminalCommands(CLI::App &app, int &status)
+void AddTerminalCommands(CLI::App& app, int& status)
 {
     app.add_subcommand("ports", "List the serial ports this machine has")->callback([&status] {
-        for (const std::string &p : ListSerialPorts())
+        for (const std::string& p : ListSerialPorts())
             std::cout << p << "\n";
         status = kOk;
     });
@@ -98,13 +98,13 @@ void AddTerminalCommands(CLI::App &app, int &status)
         std::string text, file;
     };
     auto args = std::make_shared<SendArgs>();
-    CLI::App *send = app.add_subcommand("send", "Send command text or a file to the printer");
+    CLI::App* send = app.add_subcommand("send", "Send command text or a file to the printer");
     args->link.addTo(*send);
     send->add_flag("--hex", args->hex, "TEXT is hex-view text (pairs of hexadecimal digits)");
     send->add_option("--wait", args->waitMs, "Then print what the printer sends within MS milliseconds")
         ->check(CLI::NonNegativeNumber);
-    auto *text = send->add_option("TEXT", args->text, "Command text; escapes like <\\x02> stand for bytes");
-    auto *file = send->add_option("--file", args->file, "Send this file's bytes as they are")
+    auto* text = send->add_option("TEXT", args->text, "Command text; escapes like <\\x02> stand for bytes");
+    auto* file = send->add_option("--file", args->file, "Send this file's bytes as they are")
                      ->check(CLI::ExistingFile);
     text->excludes(file);
     file->excludes(text);
@@ -132,7 +132,7 @@ void AddTerminalCommands(CLI::App &app, int &status)
     });
 
     auto mon = std::make_shared<LinkOptions>();
-    CLI::App *monitor = app.add_subcommand("monitor", "Print what the printer sends until interrupted");
+    CLI::App* monitor = app.add_subcommand("monitor", "Print what the printer sends until interrupted");
     mon->addTo(*monitor);
     monitor->callback([mon, &status] {
         PortIO link;

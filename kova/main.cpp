@@ -1,7 +1,7 @@
 // kova: the command-line companion of KovaDebug, on the same engine.
 #include "Kova.h"
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     CLI::App app{"kova: talk to a Kova printer from the command line"};
     app.require_subcommand(1);
@@ -9,7 +9,7 @@ int main(int argc, char **argv)
     kova::cli::AddTerminalCommands(app, status);
     try {
         app.parse(argc, argv);
-    } catch (const CLI::ParseError &e) {
+    } catch (const CLI::ParseError& e) {
         int rc = app.exit(e);
         return rc == 0 ? 0 : kova::cli::kBadInput;
     }

@@ -86,7 +86,7 @@ SimPrinter::~SimPrinter()
     stop();
 }
 
-bool SimPrinter::start(std::string &error)
+bool SimPrinter::start(std::string& error)
 {
     master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
@@ -144,7 +144,7 @@ void SimPrinter::stop()
 
 void SimPrinter::closeFds()
 {
-    for (int *fd : {&master_, &slave_, &wake_[0], &wake_[1]}) {
+    for (int* fd : {&master_, &slave_, &wake_[0], &wake_[1]}) {
         if (*fd >= 0)
             ::close(*fd);
         *fd = -1;
@@ -371,7 +371,7 @@ void SimPrinter::take(std::string_view bytes)
     changed_.notify_all();
 }
 
-void SimPrinter::handle(const std::string &cmd)
+void SimPrinter::handle(const std::string& cmd)
 {
     if (cmd[0] != STX)
         return; // SOH "#" resets; there is no state to lose
@@ -403,7 +403,7 @@ void SimPrinter::reply(std::string bytes)
     if (opt_.silent)
         return;
     if (opt_.garbage) {
-        for (char &c : bytes) {
+        for (char& c : bytes) {
             garbageSeed_ = garbageSeed_ * 1103515245u + 12345u;
             c = static_cast<char>(0x80 | (garbageSeed_ >> 16));
         }

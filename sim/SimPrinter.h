@@ -33,13 +33,13 @@ class SimPrinter {
 public:
     explicit SimPrinter(SimOptions options = {});
     ~SimPrinter();
-    SimPrinter(const SimPrinter &) = delete;
-    SimPrinter &operator=(const SimPrinter &) = delete;
+    SimPrinter(const SimPrinter&) = delete;
+    SimPrinter& operator=(const SimPrinter&) = delete;
 
-    bool start(std::string &error);
+    bool start(std::string& error);
     void stop();
     // The terminal the link opens.
-    const std::string &path() const { return path_; }
+    const std::string& path() const { return path_; }
 
     void setSilent(bool on);
     void setGarbage(bool on);
@@ -69,7 +69,7 @@ public:
 private:
     void run();
     void take(std::string_view bytes);
-    void handle(const std::string &cmd);
+    void handle(const std::string& cmd);
     void reply(std::string bytes);
     void writeMaster(std::string_view bytes);
     void closeFds();

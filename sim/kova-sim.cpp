@@ -19,7 +19,7 @@ void OnSignal(int)
 }
 } // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     using kova::sim::SimOptions;
     SimOptions opt;
@@ -49,14 +49,14 @@ int main(int argc, char **argv)
         opt.linkPath = kova::SimulatorLinkPath();
 
     kova::sim::SimPrinter printer(opt);
-    for (const std::string &w : wordArgs) {
+    for (const std::string& w : wordArgs) {
         auto eq = w.find('=');
         try {
             if (eq == std::string::npos)
                 throw std::invalid_argument(w);
             printer.setWord(std::stoi(w.substr(0, eq), nullptr, 16),
                             static_cast<std::uint16_t>(std::stoi(w.substr(eq + 1), nullptr, 16)));
-        } catch (const std::exception &) {
+        } catch (const std::exception&) {
             std::cerr << "kova-sim: --word " << w << ": expected ADDR=VALUE in hexadecimal\n";
             return 2;
         }

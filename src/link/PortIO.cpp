@@ -17,7 +17,7 @@ int ClampWait(std::int64_t ms)
 }
 } // namespace
 
-PortIO::PortIO(SerialDriver &driver, Clock &clock) : driver_(driver), clock_(clock) {}
+PortIO::PortIO(SerialDriver& driver, Clock& clock) : driver_(driver), clock_(clock) {}
 
 PortIO::~PortIO()
 {
@@ -39,7 +39,7 @@ OsError PortIO::LastError() const
     return lastError_;
 }
 
-bool PortIO::OpenComPort(const std::string &device, int baud, int dataBits, int stopBits, int flow,
+bool PortIO::OpenComPort(const std::string& device, int baud, int dataBits, int stopBits, int flow,
                          int parity)
 {
     std::lock_guard lock(io_);
@@ -47,6 +47,7 @@ bool PortIO::OpenComPort(const std::string &device, int baud, int dataBits, int 
     settings_ = LineSettings{baud, dataBits, stopBits == 1 ? 2 : 1, parity, flow == 1};
     OsError err;
     device_ = device;
+    lost_ = false;
     com_ = driver_.open(device, settings_, err);
     everOpened_ = true;
     if (!com_) {
@@ -77,6 +78,7 @@ void PortIO::loseLocked()
 {
     com_.reset();
     lastError_ = OsError{EIO, device_};
+    lost_ = true;
     PortOpened = false;
 }
 
@@ -103,14 +105,14 @@ bool PortIO::DrainOutput(std::int64_t timeoutMs)
     return drainLocked(timeoutMs);
 }
 
-bool PortIO::WritePort(const void *buffer, std::size_t count)
+bool PortIO::WritePort(const void* buffer, std::size_t count)
 {
     if (PortType.load() != kPortSerial)
         return false; // the other link kinds arrive with their own layers
     std::lock_guard lock(io_);
     if (!com_)
         return false;
-    const std::string_view bytes(static_cast<const char *>(buffer), count);
+    const std::string_view bytes(static_cast<const char*>(buffer), count);
     const std::int64_t deadline = clock_.now() + WriteTimeout.load();
     std::size_t done = 0;
     while (done < count) {
@@ -176,6 +178,16 @@ std::string PortIO::ReadPending()
     return readLocked(static_cast<std::size_t>(-1));
 }
 
+bool PortIO::CheckAlive()
+{
+    std::lock_guard lock(io_);
+    if (!com_)
+        return !lost_;
+    if (com_->waitWritable(0) == IoStatus::Gone)
+        loseLocked();
+    return !lost_;
+}
+
 std::size_t PortIO::InputPending()
 {
     std::lock_guard lock(io_);
@@ -186,7 +198,7 @@ void PortIO::FlushReply()
 {
     const bool serial = PortType.load() == kPortSerial;
     std::string text = serial ? ReadPort() : std::string();
-    if (ReceiveSink *sink = sink_.load(); sink && !text.empty())
+    if (ReceiveSink* sink = sink_.load(); sink && !text.empty())
         sink->append(sink->hexView() ? NotationToHex(text, text.size()) : text);
     if (serial) {
         std::lock_guard lock(io_);

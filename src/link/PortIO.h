@@ -31,11 +31,11 @@ public:
 
 class PortIO {
 public:
-    explicit PortIO(SerialDriver &driver = PosixSerialDriver::instance(),
-                    Clock &clock = SystemClock::instance());
+    explicit PortIO(SerialDriver& driver = PosixSerialDriver::instance(),
+                    Clock& clock = SystemClock::instance());
     ~PortIO();
-    PortIO(const PortIO &) = delete;
-    PortIO &operator=(const PortIO &) = delete;
+    PortIO(const PortIO&) = delete;
+    PortIO& operator=(const PortIO&) = delete;
 
     // Link state. Flags are read by worker threads; the names are shown by the
     // window and written only by whoever opens a link.
@@ -50,9 +50,9 @@ public:
     Handle ComHandle() const;
 
     // parity 0 none, 1 odd, 2 even; stopBits 0 one, 1 two; flow 0 software, 1 hardware.
-    bool OpenComPort(const std::string &device, int baud, int dataBits, int stopBits, int flow, int parity);
+    bool OpenComPort(const std::string& device, int baud, int dataBits, int stopBits, int flow, int parity);
     bool CloseComPort();
-    bool WritePort(const void *buffer, std::size_t count);
+    bool WritePort(const void* buffer, std::size_t count);
     bool WritePort(std::string_view bytes) { return WritePort(bytes.data(), bytes.size()); }
     // One read of at most 450 bytes; on serial whatever else waits is discarded.
     std::string ReadPort();
@@ -68,10 +68,14 @@ public:
     // Closes whatever link is open, as the program does at exit.
     void CloseLink();
 
-    void SetReceiveSink(ReceiveSink *sink) { sink_.store(sink); }
+    void SetReceiveSink(ReceiveSink* sink) { sink_.store(sink); }
+    // The open device went away (unplugged, closed) since it was opened.
+    bool Lost() const { return lost_.load(); }
+    // Notices a device that went away while nobody reads or writes.
+    bool CheckAlive();
     // Why the last open failed, or why the link was lost.
     OsError LastError() const;
-    Clock &clock() { return clock_; }
+    Clock& clock() { return clock_; }
 
 private:
     bool closeComLocked();
@@ -79,15 +83,16 @@ private:
     void loseLocked();
     std::string readLocked(std::size_t max);
 
-    SerialDriver &driver_;
-    Clock &clock_;
+    SerialDriver& driver_;
+    Clock& clock_;
     mutable std::mutex io_; // one link operation at a time
     std::unique_ptr<SerialPort> com_;
     LineSettings settings_;
     std::string device_;
     bool everOpened_ = false;
     OsError lastError_;
-    std::atomic<ReceiveSink *> sink_{nullptr};
+    std::atomic<ReceiveSink*> sink_{nullptr};
+    std::atomic<bool> lost_{false};
 };
 
 } // namespace kova

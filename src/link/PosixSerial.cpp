@@ -83,7 +83,7 @@ public:
         ::close(fd_);
     }
 
-    IoStatus writeSome(std::string_view bytes, std::size_t &taken) override
+    IoStatus writeSome(std::string_view bytes, std::size_t& taken) override
     {
         taken = 0;
         while (taken < bytes.size()) {
@@ -101,7 +101,7 @@ public:
         return IoStatus::Ok;
     }
 
-    IoStatus readSome(std::size_t max, std::string &out) override
+    IoStatus readSome(std::size_t max, std::string& out) override
     {
         char buf[4096];
         while (max > 0) {
@@ -149,7 +149,7 @@ private:
     int fd_;
 };
 
-bool Configure(int fd, const LineSettings &s)
+bool Configure(int fd, const LineSettings& s)
 {
     termios2 t{};
     if (::ioctl(fd, TCGETS2, &t) != 0)
@@ -192,8 +192,8 @@ bool Configure(int fd, const LineSettings &s)
 
 } // namespace
 
-std::unique_ptr<SerialPort> PosixSerialDriver::open(const std::string &path, const LineSettings &settings,
-                                                    OsError &err)
+std::unique_ptr<SerialPort> PosixSerialDriver::open(const std::string& path, const LineSettings& settings,
+                                                    OsError& err)
 {
     err = OsError{0, path};
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -221,7 +221,7 @@ std::unique_ptr<SerialPort> PosixSerialDriver::open(const std::string &path, con
     return port;
 }
 
-PosixSerialDriver &PosixSerialDriver::instance()
+PosixSerialDriver& PosixSerialDriver::instance()
 {
     static PosixSerialDriver driver;
     return driver;

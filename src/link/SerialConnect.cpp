@@ -11,7 +11,7 @@ namespace {
 constexpr std::uint32_t kConnectWriteTimeout = 2000;
 }
 
-bool IsComName(const std::string &upper)
+bool IsComName(const std::string& upper)
 {
     if (upper.size() < 4 || upper.compare(0, 3, "COM") != 0)
         return false;
@@ -20,10 +20,10 @@ bool IsComName(const std::string &upper)
     return std::all_of(upper.begin() + 4, upper.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::string AcceptPortName(const std::string &typed)
+std::string AcceptPortName(const std::string& typed)
 {
     std::string upper = typed;
-    for (char &c : upper)
+    for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (IsComName(upper))
         return upper;
@@ -33,7 +33,7 @@ std::string AcceptPortName(const std::string &typed)
     return {};
 }
 
-std::string SerialDevicePath(const std::string &accepted)
+std::string SerialDevicePath(const std::string& accepted)
 {
     if (IsComName(accepted))
         return "/dev/ttyS" + std::to_string(std::stoi(accepted.substr(3)) - 1);
@@ -45,7 +45,7 @@ bool IsBaudRate(int baud)
     return std::find(std::begin(kBaudRates), std::end(kBaudRates), baud) != std::end(kBaudRates);
 }
 
-ConnectResult ConnectSerial(PortIO &link, const SerialChoice &choice)
+ConnectResult ConnectSerial(PortIO& link, const SerialChoice& choice)
 {
     link.CloseLink();
     link.PortType = kPortSerial;

@@ -9,10 +9,10 @@
 namespace kova {
 
 inline constexpr int kBaudRates[] = {2400, 4800, 9600, 19200, 38400, 56000, 57600, 115200};
-inline constexpr const char *kMsgBadPortName = "输入端口错误,请输入正确的端口名称";
-inline constexpr const char *kMsgSerialNotOpen = "串口没有打开";
-inline constexpr const char *kMsgPortNotOpen = "端口没有打开";
-inline constexpr const char *kMsgOpenPortFirst = "端口没有打开,请先打开端口!";
+inline constexpr const char* kMsgBadPortName = "输入端口错误,请输入正确的端口名称";
+inline constexpr const char* kMsgSerialNotOpen = "串口没有打开";
+inline constexpr const char* kMsgPortNotOpen = "端口没有打开";
+inline constexpr const char* kMsgOpenPortFirst = "端口没有打开,请先打开端口!";
 
 struct SerialChoice {
     std::string name; // as typed: COMn or a device path
@@ -33,17 +33,17 @@ struct ConnectResult {
 };
 
 // "COM" + 1-9 + digits, upper-cased as the dialog does.
-bool IsComName(const std::string &upper);
+bool IsComName(const std::string& upper);
 // The name the link shows: a COM name upper-cased, a device path as typed;
 // empty when the name is neither a COM name nor an existing character device.
-std::string AcceptPortName(const std::string &typed);
+std::string AcceptPortName(const std::string& typed);
 // COMn means /dev/ttyS{n-1}; a path stays as it is.
-std::string SerialDevicePath(const std::string &accepted);
+std::string SerialDevicePath(const std::string& accepted);
 bool IsBaudRate(int baud);
 
 // Closes any open link, opens the chosen port with the dialog's WriteTimeout,
 // probes it when asked, and sets PortType, PortOpened and ComPortName.
-ConnectResult ConnectSerial(PortIO &link, const SerialChoice &choice);
+ConnectResult ConnectSerial(PortIO& link, const SerialChoice& choice);
 
 // Serial ports this machine has: real 8250 ports, USB adapters, simulators.
 std::vector<std::string> ListSerialPorts();

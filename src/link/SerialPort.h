@@ -36,9 +36,9 @@ public:
     virtual ~SerialPort() = default;
 
     // Hands as many bytes to the driver as it takes now, without blocking.
-    virtual IoStatus writeSome(std::string_view bytes, std::size_t &taken) = 0;
+    virtual IoStatus writeSome(std::string_view bytes, std::size_t& taken) = 0;
     // Appends up to max pending bytes to out, without blocking.
-    virtual IoStatus readSome(std::size_t max, std::string &out) = 0;
+    virtual IoStatus readSome(std::size_t max, std::string& out) = 0;
     virtual IoStatus waitWritable(int timeoutMs) = 0;
     virtual IoStatus waitReadable(int timeoutMs) = 0;
     virtual std::size_t outputQueued() = 0; // taken but not yet on the wire
@@ -51,15 +51,15 @@ class SerialDriver {
 public:
     virtual ~SerialDriver() = default;
     // Opens the device exclusively and configures it; nullptr and err on failure.
-    virtual std::unique_ptr<SerialPort> open(const std::string &path, const LineSettings &settings,
-                                             OsError &err) = 0;
+    virtual std::unique_ptr<SerialPort> open(const std::string& path, const LineSettings& settings,
+                                             OsError& err) = 0;
 };
 
 class PosixSerialDriver final : public SerialDriver {
 public:
-    std::unique_ptr<SerialPort> open(const std::string &path, const LineSettings &settings,
-                                     OsError &err) override;
-    static PosixSerialDriver &instance();
+    std::unique_ptr<SerialPort> open(const std::string& path, const LineSettings& settings,
+                                     OsError& err) override;
+    static PosixSerialDriver& instance();
 };
 
 } // namespace kova

@@ -17,7 +17,7 @@ void SystemClock::sleep(std::int64_t ms)
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-SystemClock &SystemClock::instance()
+SystemClock& SystemClock::instance()
 {
     static SystemClock clock;
     return clock;

@@ -17,7 +17,7 @@ class SystemClock final : public Clock {
 public:
     std::int64_t now() override;
     void sleep(std::int64_t ms) override;
-    static SystemClock &instance();
+    static SystemClock& instance();
 };
 
 // Time moves only when someone sleeps or advances it.

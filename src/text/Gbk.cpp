@@ -41,7 +41,7 @@ std::uint16_t decodePair(unsigned lead, unsigned trail)
 }
 
 // BMP code point -> lead << 8 | trail, 0 where GBK has no double-byte code.
-const std::vector<std::uint16_t> &encodeTable()
+const std::vector<std::uint16_t>& encodeTable()
 {
     static const std::vector<std::uint16_t> table = [] {
         std::vector<std::uint16_t> t(0x10000, 0);
@@ -56,7 +56,7 @@ const std::vector<std::uint16_t> &encodeTable()
     return table;
 }
 
-void appendUtf8(std::string &out, std::uint32_t cp)
+void appendUtf8(std::string& out, std::uint32_t cp)
 {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
@@ -77,7 +77,7 @@ void appendUtf8(std::string &out, std::uint32_t cp)
 
 // Reads one character at i and advances; false (i unchanged) on overlong
 // forms, surrogates, values past U+10FFFF, truncated or stray bytes.
-bool readUtf8(std::string_view s, std::size_t &i, std::uint32_t &cp)
+bool readUtf8(std::string_view s, std::size_t& i, std::uint32_t& cp)
 {
     const unsigned b0 = byteOf(s[i]);
     std::size_t len = 0;
@@ -124,6 +124,13 @@ std::string describe(std::string_view utf8Char, std::uint32_t cp)
 
 } // namespace
 
+std::size_t GbkCharLength(std::string_view gbk, std::size_t at)
+{
+    if (at + 1 >= gbk.size())
+        return 1;
+    return decodePair(byteOf(gbk[at]), byteOf(gbk[at + 1])) ? 2 : 1;
+}
+
 std::string GbkToUtf8(std::string_view gbk)
 {
     std::string out;
@@ -147,9 +154,9 @@ std::string GbkToUtf8(std::string_view gbk)
     return out;
 }
 
-bool Utf8ToGbk(std::string_view utf8, std::string &gbk, std::string &error)
+bool Utf8ToGbk(std::string_view utf8, std::string& gbk, std::string& error)
 {
-    const std::vector<std::uint16_t> &table = encodeTable();
+    const std::vector<std::uint16_t>& table = encodeTable();
     std::string out;
     out.reserve(utf8.size());
     // A stand-in byte that could lead a pair: the next byte must not complete one,

@@ -11,12 +11,16 @@ namespace kova {
 // which Utf8ToGbk turns back into that byte.
 std::string GbkToUtf8(std::string_view gbk);
 
+// How many bytes the character at `at` takes as GbkToUtf8 reads it: 2 for a
+// valid double-byte pair, else 1. Every character decodes to one code point.
+std::size_t GbkCharLength(std::string_view gbk, std::size_t at);
+
 // UTF-8 to GBK bytes. Never substitutes: on a character GBK cannot encode, or
 // malformed UTF-8, returns false with `gbk` empty and `error` saying why.
 // A stand-in U+F781..U+F7FF is refused where its byte would pair with the next
 // byte, so whatever succeeds decodes back to the same text. Clears `error` on
 // success.
-bool Utf8ToGbk(std::string_view utf8, std::string &gbk, std::string &error);
+bool Utf8ToGbk(std::string_view utf8, std::string& gbk, std::string& error);
 
 // Lone LF (not preceded by CR) becomes CR LF, as an edit control delivers line
 // breaks; existing CR LF untouched.

@@ -30,7 +30,7 @@ int hexValue(char c)
 }
 
 // True if a complete "<\xHH>" starts at i; `value` is then its byte.
-bool escapeAt(std::string_view s, std::size_t i, unsigned char &value)
+bool escapeAt(std::string_view s, std::size_t i, unsigned char& value)
 {
     if (at(s, i) != '<' || at(s, i + 1) != '\\' || (at(s, i + 2) != 'x' && at(s, i + 2) != 'X') ||
         at(s, i + 5) != '>') {
@@ -58,13 +58,13 @@ unsigned char pairValue(std::string_view hex, std::size_t i)
     return static_cast<unsigned char>((hi < 0 ? 0 : hi) * 16 + (lo < 0 ? 0 : lo));
 }
 
-void appendHex(std::string &out, unsigned char b)
+void appendHex(std::string& out, unsigned char b)
 {
     const char digits[] = {kDigits[b >> 4], kDigits[b & 0x0F]};
     out.append(digits, 2);
 }
 
-void appendEscape(std::string &out, unsigned char b)
+void appendEscape(std::string& out, unsigned char b)
 {
     const char escape[] = {'<', '\\', 'x', kDigits[b >> 4], kDigits[b & 0x0F], '>'};
     out.append(escape, 6);
@@ -149,13 +149,13 @@ std::string BytesToHex(std::string_view bytes, std::size_t count)
     return out;
 }
 
-int CheckHexText(std::string_view hexText, std::string &compactHex)
+int CheckHexText(std::string_view hexText, std::string& compactHex)
 {
     std::size_t faultAt = 0;
     return CheckHexText(hexText, compactHex, faultAt);
 }
 
-int CheckHexText(std::string_view hexText, std::string &compactHex, std::size_t &faultAt)
+int CheckHexText(std::string_view hexText, std::string& compactHex, std::size_t& faultAt)
 {
     compactHex.clear();
     std::string out;

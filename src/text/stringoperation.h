@@ -37,11 +37,11 @@ std::string BytesToHex(std::string_view bytes, std::size_t count);
 // Returns the compact length (0 for empty or blank text), -1 for a character
 // that is not a digit, space or line break, -2 for a group of more than two
 // digits. On error `compactHex` is empty.
-int CheckHexText(std::string_view hexText, std::string &compactHex);
+int CheckHexText(std::string_view hexText, std::string& compactHex);
 
 // As above, and `faultAt` is the offset in `hexText` of the fault: the bad
 // character for -1, the group's third digit for -2; hexText.size() on success.
-int CheckHexText(std::string_view hexText, std::string &compactHex, std::size_t &faultAt);
+int CheckHexText(std::string_view hexText, std::string& compactHex, std::size_t& faultAt);
 
 // Command text to hex view: each byte or escape becomes "HH ", CR LF stays.
 std::string NotationToHex(std::string_view text, std::size_t length);

@@ -19,7 +19,7 @@ struct Result {
     std::string out, err;
 };
 
-std::string Quote(const std::string &s)
+std::string Quote(const std::string& s)
 {
     std::string q = "'";
     for (char c : s)
@@ -27,14 +27,14 @@ std::string Quote(const std::string &s)
     return q + "'";
 }
 
-std::string Slurp(const std::string &path)
+std::string Slurp(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
 // Each run gets its own output files: tests run in parallel.
-std::string TempFile(const char *stem)
+std::string TempFile(const char* stem)
 {
     std::string path = ::testing::TempDir() + stem + "-XXXXXX";
     int fd = ::mkstemp(path.data());
@@ -43,11 +43,11 @@ std::string TempFile(const char *stem)
     return path;
 }
 
-Result Kova(const std::vector<std::string> &args)
+Result Kova(const std::vector<std::string>& args)
 {
     const std::string out = TempFile("kova-out"), err = TempFile("kova-err");
     std::string cmd = Quote(KOVA_BIN);
-    for (const auto &a : args)
+    for (const auto& a : args)
         cmd += " " + Quote(a);
     cmd += " </dev/null >" + Quote(out) + " 2>" + Quote(err);
     Result r;
@@ -126,7 +126,7 @@ TEST_F(KovaTest, ExitStatusesSayWhatWentWrong)
     struct Case {
         std::vector<std::string> args;
         int status;
-        const char *says;
+        const char* says;
     };
     const Case cases[] = {
         {{"send", "--port", "COM0", "x"}, 2, "输入端口错误,请输入正确的端口名称"},
@@ -137,7 +137,7 @@ TEST_F(KovaTest, ExitStatusesSayWhatWentWrong)
         {{"send", "--port", "/dev/ttyS0", ""}, 2, "没有数据发送"},
         {{"frobnicate"}, 2, ""},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         Result r = Kova(c.args);
         EXPECT_EQ(r.status, c.status) << c.args.back() << ": " << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;

@@ -31,10 +31,10 @@ namespace {
 
 class FakePort final : public SerialPort {
 public:
-    explicit FakePort(FakeLine &line) : line_(line) {}
+    explicit FakePort(FakeLine& line) : line_(line) {}
     ~FakePort() override { ++line_.closes; }
 
-    IoStatus writeSome(std::string_view bytes, std::size_t &taken) override
+    IoStatus writeSome(std::string_view bytes, std::size_t& taken) override
     {
         line_.update();
         taken = 0;
@@ -47,7 +47,7 @@ public:
         return IoStatus::Ok;
     }
 
-    IoStatus readSome(std::size_t max, std::string &out) override
+    IoStatus readSome(std::size_t max, std::string& out) override
     {
         line_.update();
         if (line_.gone)
@@ -104,13 +104,13 @@ public:
     int handle() const override { return 7; }
 
 private:
-    FakeLine &line_;
+    FakeLine& line_;
 };
 
 } // namespace
 
-std::unique_ptr<SerialPort> FakeSerialDriver::open(const std::string &path, const LineSettings &settings,
-                                                   OsError &err)
+std::unique_ptr<SerialPort> FakeSerialDriver::open(const std::string& path, const LineSettings& settings,
+                                                   OsError& err)
 {
     err = OsError{line_.openError, path};
     if (line_.openError)

@@ -12,8 +12,8 @@
 namespace kova::test {
 
 struct FakeLine {
-    explicit FakeLine(ManualClock &c) : clock(c) {}
-    ManualClock &clock;
+    explicit FakeLine(ManualClock& c) : clock(c) {}
+    ManualClock& clock;
     // Line side
     double bytesPerMs = 0; // 0: output leaves at once
     bool stalled = false;  // printer takes nothing (XOFF, CTS low)
@@ -39,12 +39,12 @@ private:
 
 class FakeSerialDriver final : public SerialDriver {
 public:
-    explicit FakeSerialDriver(FakeLine &line) : line_(line) {}
-    std::unique_ptr<SerialPort> open(const std::string &path, const LineSettings &settings,
-                                     OsError &err) override;
+    explicit FakeSerialDriver(FakeLine& line) : line_(line) {}
+    std::unique_ptr<SerialPort> open(const std::string& path, const LineSettings& settings,
+                                     OsError& err) override;
 
 private:
-    FakeLine &line_;
+    FakeLine& line_;
 };
 
 } // namespace kova::test

@@ -54,7 +54,7 @@ TEST_F(PortIOTest, OpenPassesTheLineSettings)
     // stop-bit selector 1 means two; flow selector 0 means XON/XOFF; parity 2 even
     ASSERT_TRUE(link.OpenComPort("/dev/ttyUSB0", 56000, 7, 1, 0, 2));
     ASSERT_EQ(line.opens.size(), 1u);
-    const LineSettings &s = line.opens[0].second;
+    const LineSettings& s = line.opens[0].second;
     EXPECT_EQ(line.opens[0].first, "/dev/ttyUSB0");
     EXPECT_EQ(s.baud, 56000);
     EXPECT_EQ(s.dataBits, 7);
@@ -75,7 +75,7 @@ TEST_F(PortIOTest, FailedOpenKeepsTheReason)
 {
     struct Case {
         int code;
-        const char *says;
+        const char* says;
     };
     for (Case c : {Case{EACCES, "dialout"}, Case{EBUSY, "busy"}, Case{ENOENT, "no such device"}}) {
         line.openError = c.code;
@@ -192,7 +192,7 @@ TEST_F(PortIOTest, FlushReplyShowsEveryByteAsTheSinkAsks)
 TEST_F(PortIOTest, WaitForYReplyLooksAtTheLastByteOfEachChunk)
 {
     struct Case {
-        const char *name;
+        const char* name;
         std::vector<std::pair<int, std::string>> chunks;
         bool ok;
     };
@@ -204,12 +204,12 @@ TEST_F(PortIOTest, WaitForYReplyLooksAtTheLastByteOfEachChunk)
         {"late but in time", {{50, "x"}, {900, "Y"}}, true},
         {"too late", {{1100, "Y"}}, false},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         open();
         line.input.clear();
         line.arrivals.clear();
         const auto start = clock.now();
-        for (const auto &[at, bytes] : c.chunks)
+        for (const auto& [at, bytes] : c.chunks)
             line.arrive(bytes, start + at);
         EXPECT_EQ(link.WaitForYReply(), c.ok) << c.name;
         if (c.ok) {

@@ -11,9 +11,9 @@ namespace {
 TEST(PortName, AcceptsComNamesAndCharacterDevices)
 {
     struct Case {
-        const char *typed;
-        const char *accepted;
-        const char *device;
+        const char* typed;
+        const char* accepted;
+        const char* device;
     };
     const Case cases[] = {
         {"com3", "COM3", "/dev/ttyS2"},
@@ -29,7 +29,7 @@ TEST(PortName, AcceptsComNamesAndCharacterDevices)
         {"/dev/no-such-port", "", ""},
         {"ttyS0", "", ""},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         std::string accepted = AcceptPortName(c.typed);
         EXPECT_EQ(accepted, c.accepted) << c.typed;
         if (!accepted.empty()) {

@@ -13,9 +13,9 @@ namespace {
 
 using namespace std::string_literals;
 
-std::string Hex(const std::string &s)
+std::string Hex(const std::string& s)
 {
-    static const char *digits = "0123456789ABCDEF";
+    static const char* digits = "0123456789ABCDEF";
     std::string r;
     for (const char ch : s) {
         const auto b = static_cast<unsigned char>(ch);
@@ -47,7 +47,7 @@ std::string Utf8(std::uint32_t cp)
     return s;
 }
 
-void ExpectRoundTrip(const std::string &bytes)
+void ExpectRoundTrip(const std::string& bytes)
 {
     std::string back;
     std::string error;
@@ -91,7 +91,7 @@ const std::vector<Pair> kCanonical = {
 
 TEST(GbkToUtf8, DecodesEveryByteString)
 {
-    for (const Pair &p : kCanonical) {
+    for (const Pair& p : kCanonical) {
         SCOPED_TRACE(Hex(p.gbk));
         EXPECT_EQ(GbkToUtf8(p.gbk), p.utf8);
     }
@@ -106,7 +106,7 @@ TEST(GbkToUtf8, StopsAtTheEndOfTheView)
 
 TEST(Utf8ToGbk, EncodesWhatDecodes)
 {
-    for (const Pair &p : kCanonical) {
+    for (const Pair& p : kCanonical) {
         SCOPED_TRACE(p.utf8);
         std::string gbk = "stale";
         std::string error = "stale";
@@ -146,7 +146,7 @@ TEST(Utf8ToGbk, RefusesWithoutSubstituting)
         {"\xF4\x90\x80\x80", "malformed UTF-8 at byte 0"},
         {"中\xF8\x88\x80\x80\x80", "malformed UTF-8 at byte 3"},
     };
-    for (const auto &[utf8, message] : cases) {
+    for (const auto& [utf8, message] : cases) {
         SCOPED_TRACE(Hex(utf8));
         std::string gbk = "stale";
         std::string error;
@@ -171,7 +171,7 @@ TEST(Gbk, RandomByteStringsSurvive)
     for (int n = 0; n < 2000; ++n) {
         std::string bytes(engine() % 200, '\0');
         // Mostly high bytes, so pairs, broken pairs and lone leads all turn up.
-        for (char &c : bytes) {
+        for (char& c : bytes) {
             const auto r = static_cast<std::uint32_t>(engine());
             c = static_cast<char>(r % 4 == 0 ? r >> 8 & 0x7F : 0x80 | (r >> 8 & 0x7F));
         }
@@ -207,15 +207,15 @@ TEST(Gbk, FirstUseFromManyThreads)
     const std::string text = "打印\uE000\uF7FF€A";
     std::vector<std::string> results(8);
     std::vector<std::thread> threads;
-    for (std::string &result : results) {
+    for (std::string& result : results) {
         threads.emplace_back([&text, &result] {
             std::string error;
             Utf8ToGbk(text, result, error);
         });
     }
-    for (std::thread &t : threads)
+    for (std::thread& t : threads)
         t.join();
-    for (const std::string &result : results)
+    for (const std::string& result : results)
         EXPECT_EQ(Hex(result), "B4 F2 D3 A1 AA A1 FF 80 41 ");
 }
 
@@ -225,7 +225,7 @@ TEST(LfToCrLf, LoneLineFeedsGainACarriageReturn)
         {"", ""},     {"\n", "\r\n"},       {"a\nb", "a\r\nb"}, {"\r\n", "\r\n"},       {"\n\n", "\r\n\r\n"},
         {"\r", "\r"}, {"\r\r\n", "\r\r\n"}, {"\n\r", "\r\n\r"}, {"x\0\n"s, "x\0\r\n"s},
     };
-    for (const auto &[in, out] : cases) {
+    for (const auto& [in, out] : cases) {
         SCOPED_TRACE(Hex(in));
         EXPECT_EQ(Hex(LfToCrLf(in)), Hex(out));
     }

@@ -23,9 +23,9 @@ struct Case {
 };
 
 // Readable failure output for byte strings.
-std::string Show(const std::string &s)
+std::string Show(const std::string& s)
 {
-    static const char *digits = "0123456789ABCDEF";
+    static const char* digits = "0123456789ABCDEF";
     std::string r;
     for (const char ch : s) {
         const auto b = static_cast<unsigned char>(ch);
@@ -41,15 +41,15 @@ std::string Show(const std::string &s)
     return r;
 }
 
-void ExpectAll(const std::vector<Case> &cases, const std::function<std::string(const std::string &)> &f)
+void ExpectAll(const std::vector<Case>& cases, const std::function<std::string(const std::string&)>& f)
 {
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE("input: " + Show(c.in));
         EXPECT_EQ(Show(f(c.in)), Show(c.out));
     }
 }
 
-std::string Compact(const std::string &hexText)
+std::string Compact(const std::string& hexText)
 {
     std::string compact;
     EXPECT_GE(CheckHexText(hexText, compact), 0) << Show(hexText);
@@ -79,7 +79,7 @@ TEST(NotationToBytes, EscapesBecomeBytesAndEverythingElseIsCopied)
             {"<\\y41>", "<\\y41>"},
             {"<\\x41\0"s, "<\\x41\0"s},
         },
-        [](const std::string &s) { return NotationToBytes(s, kAll); });
+        [](const std::string& s) { return NotationToBytes(s, kAll); });
 }
 
 TEST(BytesToNotation, ControlAndLoneHighBytesBecomeEscapes)
@@ -107,7 +107,7 @@ TEST(BytesToNotation, ControlAndLoneHighBytesBecomeEscapes)
             {"\x81\x7F", "<\\x81>\x7F"},
             {"\xD6\r\n", "<\\xD6>\r\n"},
         },
-        [](const std::string &s) { return BytesToNotation(s, kAll); });
+        [](const std::string& s) { return BytesToNotation(s, kAll); });
 }
 
 TEST(BytesToHex, EveryByteIsTwoDigitsAndASpaceOnOneLine)
@@ -117,7 +117,7 @@ TEST(BytesToHex, EveryByteIsTwoDigitsAndASpaceOnOneLine)
             {"", ""},
             {"A\r\n\0\xFF\x80"s, "41 0D 0A 00 FF 80 "},
         },
-        [](const std::string &s) { return BytesToHex(s, kAll); });
+        [](const std::string& s) { return BytesToHex(s, kAll); });
 }
 
 TEST(NotationToHex, EscapesShowTheirByteAndLineBreaksStay)
@@ -135,7 +135,7 @@ TEST(NotationToHex, EscapesShowTheirByteAndLineBreaksStay)
             {"<\\x41", "3C 5C 78 34 31 "},
             {"\xD6\xD0\0"s, "D6 D0 00 "},
         },
-        [](const std::string &s) { return NotationToHex(s, kAll); });
+        [](const std::string& s) { return NotationToHex(s, kAll); });
 }
 
 TEST(CheckHexText, BuildsCompactHexOrReportsTheFault)
@@ -176,7 +176,7 @@ TEST(CheckHexText, BuildsCompactHexOrReportsTheFault)
         {"\xD6", -1, "", 0},
         {"41\0"s, -1, "", 2},
     };
-    for (const HexCase &c : cases) {
+    for (const HexCase& c : cases) {
         SCOPED_TRACE("text: " + Show(c.text));
         std::string compact = "stale";
         std::size_t faultAt = 12345;
@@ -205,7 +205,7 @@ TEST(HexToBytes, PairsBecomeBytesAndLineBreaksStay)
             {"A\r", "\xA0"},
             {"414", "A@"},
         },
-        [](const std::string &s) { return HexToBytes(s, kAll); });
+        [](const std::string& s) { return HexToBytes(s, kAll); });
 }
 
 TEST(HexToNotation, FollowsTheCommandTextRules)
@@ -232,7 +232,7 @@ TEST(HexToNotation, FollowsTheCommandTextRules)
             {"3C5C7834313E", "<\\x41>"},
             {"0\n", "<\\x00>"},
         },
-        [](const std::string &s) { return HexToNotation(s, kAll); });
+        [](const std::string& s) { return HexToNotation(s, kAll); });
 }
 
 TEST(TextView, SurvivesTheHexViewAndBack)
@@ -252,7 +252,7 @@ TEST(TextView, SurvivesTheHexViewAndBack)
             {"\r\n\r\n", "\r\n\r\n"},
             {"\x7F\x80\xFF\xFE", "\x7F\x80\xFF\xFE"},
         },
-        [](const std::string &s) {
+        [](const std::string& s) {
             const std::string compact = Compact(NotationToHex(s, kAll));
             return HexToNotation(compact, compact.size());
         });
@@ -277,7 +277,7 @@ TEST(TextView, HighByteBeforeEightyIsAPairOnlyFromHex)
         {"\x81\x81\xFF\x80", "\x81\x81\xFF\x80", "\x81\x81<\\xFF>\x80"},
         {"\xFF\x80\r\n", "\xFF\x80\r\n", "<\\xFF>\x80\r\n"},
     };
-    for (const PairCase &c : cases) {
+    for (const PairCase& c : cases) {
         SCOPED_TRACE(Show(c.bytes));
         const std::string fromHex = HexToNotation(Compact(BytesToHex(c.bytes, kAll)), kAll);
         EXPECT_EQ(Show(fromHex), Show(c.fromHex));
@@ -293,7 +293,7 @@ public:
     std::string Next(std::size_t maxLength)
     {
         std::string s(engine_() % (maxLength + 1), '\0');
-        for (char &c : s)
+        for (char& c : s)
             c = static_cast<char>(Pick());
         return s;
     }
@@ -315,7 +315,7 @@ private:
     std::mt19937 engine_{20240611};
 };
 
-bool SpellsEscape(const std::string &bytes)
+bool SpellsEscape(const std::string& bytes)
 {
     static const std::regex escape(R"(<\\[xX][0-9A-Fa-f]{2}>)");
     return std::regex_search(bytes, escape);
@@ -367,7 +367,7 @@ TEST(RoundTrip, HexToNotationMatchesBytesToNotation)
 TEST(RoundTrip, HexToNotationAgreesWithHexToBytes)
 {
     std::mt19937 engine(7);
-    static const char *pieces[] = {"\r\n", "\r", "\n", "0D", "0A", "80", "D6",
+    static const char* pieces[] = {"\r\n", "\r", "\n", "0D", "0A", "80", "D6",
                                    "41",   "3C", "00", "1f", "FF", "a2"};
     for (int n = 0; n < 3000; ++n) {
         std::string hex;
@@ -383,7 +383,7 @@ TEST(RoundTrip, HexToNotationAgreesWithHexToBytes)
 TEST(Length, ConvertsOnlyThePrefixAndClamps)
 {
     using Conversion = std::string (*)(std::string_view, std::size_t);
-    const std::vector<std::pair<const char *, Conversion>> conversions = {
+    const std::vector<std::pair<const char*, Conversion>> conversions = {
         {"NotationToBytes", NotationToBytes}, {"BytesToNotation", BytesToNotation},
         {"HexToBytes", HexToBytes},           {"BytesToHex", BytesToHex},
         {"NotationToHex", NotationToHex},     {"HexToNotation", HexToNotation},
@@ -394,8 +394,8 @@ TEST(Length, ConvertsOnlyThePrefixAndClamps)
         "0D0A\r\nD6D0B041",
         "\xFF\xFF\xFF<\\x4",
     };
-    for (const auto &[name, convert] : conversions) {
-        for (const std::string &input : inputs) {
+    for (const auto& [name, convert] : conversions) {
+        for (const std::string& input : inputs) {
             for (std::size_t k = 0; k <= input.size() + 2; ++k) {
                 SCOPED_TRACE(std::string(name) + " of " + Show(input) + " length " + std::to_string(k));
                 const std::string prefix = input.substr(0, k);

@@ -100,7 +100,7 @@ TEST(SerialE2E, ReadPortKeepsZerosAndTakesAtMost450)
 TEST(SerialE2E, ConnectionProbe)
 {
     struct Case {
-        const char *name;
+        const char* name;
         std::string reply;
         bool silent;
         bool ok;
@@ -111,7 +111,7 @@ TEST(SerialE2E, ConnectionProbe)
         {"Y CR LF", "Y\r\n", false, false},
         {"silence", "Y", true, false},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SimOptions o;
         o.probeReply = c.reply;
         o.silent = c.silent;

@@ -1,0 +1,16 @@
+// The program entry: the application, then the main window, then the device
+// test form, then the message loop.
+#include <QApplication>
+
+#include "terminal/AppTexts.h"
+#include "terminal/forms/FormMain.h"
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromUtf8(kova::kAppTitle));
+    QApplication::setApplicationDisplayName(QString::fromUtf8(kova::kAppTitle));
+    kova::TMainForm mainForm;
+    mainForm.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,92 @@
+#pragma once
+// What the port settings dialog keeps between showings, and what its lists
+// stand for, so the form only moves values between widgets and the link.
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "link/PortIO.h"
+#include "link/SerialConnect.h"
+
+namespace kova {
+
+// List indexes as the dialog's lists show them.
+struct RememberedChoices {
+    int baud = 0, dataBits = 0, stopBits = 0, flowControl = 0, parity = 0, lptIndex = 0, usbIndex = 0;
+    bool test = false;
+};
+
+// Lives for the whole run, owned by the main window.
+struct PortSetState {
+    int SelectedPortType = 0;
+    RememberedChoices Remembered;
+};
+
+inline constexpr const char* kMsgParallelMissing = "parallel ports are not available yet";
+inline constexpr const char* kMsgUsbMissing = "USB printers are not available yet";
+
+// Which controls a port type leaves usable.
+struct PortControls {
+    bool serial = false;
+    bool lpt = false;
+    bool usb = false;
+    bool test = false;
+};
+
+inline PortControls ControlsFor(int portType)
+{
+    switch (portType) {
+    case kPortSerial: return {true, false, false, true};
+    case kPortParallel: return {false, true, false, false};
+    default: return {false, false, true, false};
+    }
+}
+
+// The line the serial lists stand for.
+inline SerialChoice SerialChoiceFrom(const std::string& name, const RememberedChoices& c)
+{
+    constexpr int kBaudCount = static_cast<int>(std::size(kBaudRates));
+    SerialChoice s;
+    s.name = name;
+    s.baud = c.baud >= 0 && c.baud < kBaudCount ? kBaudRates[c.baud] : 38400;
+    s.dataBits = c.dataBits == 0 ? 7 : 8;
+    s.stopBits = c.stopBits == 1 ? 2 : 1;
+    s.parity = c.parity == 0 ? 1 : c.parity == 1 ? 2 : 0;
+    s.hardwareFlow = c.flowControl == 0;
+    s.test = c.test;
+    return s;
+}
+
+struct LptPort {
+    unsigned base = 0;
+    std::string name;
+};
+
+// The second port's name is spelled as the printer tools have always shown it.
+inline LptPort LptPortFor(const std::string& text)
+{
+    return text == "LPT1" ? LptPort{0x378, "LPT1"} : LptPort{0x278, "Lpt2"};
+}
+
+// No parallel port layer exists yet, so the link is left closed.
+inline ConnectResult ConnectParallel(PortIO& link, const std::string& lptText)
+{
+    link.CloseLink();
+    link.PortType = kPortParallel;
+    link.PortName = LptPortFor(lptText).name;
+    return {ConnectOutcome::OpenFailed, std::string(kMsgPortNotOpen) + "\n" + kMsgParallelMissing};
+}
+
+// USB printers found through the vendor interface; none until USB support arrives.
+inline std::vector<std::string> FindUsbPrinters()
+{
+    return {};
+}
+
+// USB printers found through the printer class driver; none until USB support arrives.
+inline int UsbClassPrinterCount()
+{
+    return 0;
+}
+
+} // namespace kova

@@ -1,0 +1,425 @@
+#include "link/forms/PortSet.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QShowEvent>
+#include <QVBoxLayout>
+#include <initializer_list>
+#include <thread>
+
+#include "platform/forms/QtPrompt.h"
+
+namespace kova {
+
+namespace {
+
+constexpr const char* kCaption = "端口设置";
+constexpr const char* kPanelPrefix = "端口名称： ";
+constexpr int kDefaultBaudIndex = 4; // 38400
+
+// The main window's commands that need an open serial link.
+constexpr const char* kLinkActions[] = {"m_commonMode",    "Bt_commmode", "BT_rwMode",
+                                        "btnQueryVersion", "BtQurityWT",  "BtQurityZK",
+                                        "m_queryFont",     "m_queryLogo", "m_version"};
+
+QString Q(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+QComboBox* MakeList(QWidget* owner, const char* name, std::initializer_list<const char*> items, int selected)
+{
+    auto* box = new QComboBox(owner);
+    box->setObjectName(Q(name));
+    for (const char* item : items)
+        box->addItem(Q(item));
+    box->setCurrentIndex(selected);
+    return box;
+}
+
+QRadioButton* MakeRadio(QWidget* owner, const char* name, const char* text)
+{
+    auto* radio = new QRadioButton(Q(text), owner);
+    radio->setObjectName(Q(name));
+    return radio;
+}
+
+} // namespace
+
+TSetPort::TSetPort(PortIO& link, PortSetState& state, Prompt& prompt, QWidget* mainWindow)
+    : QDialog(mainWindow), link_(link), state_(state), prompt_(prompt), mainWindow_(mainWindow)
+{
+    setObjectName(QStringLiteral("SetPort"));
+    setWindowTitle(Q(kCaption));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(627, 350);
+    buildControls();
+    enableFor(kPortSerial);
+
+    for (int type = kPortSerial; type <= kPortUsbClass; ++type) {
+        connect(radioFor(type), &QRadioButton::toggled, this, [this, type](bool on) {
+            if (on)
+                runHandler(type);
+        });
+    }
+    connect(CbConnect, &QPushButton::clicked, this, &TSetPort::CbConnectClick);
+    connect(BitBtn2, &QPushButton::clicked, this, &TSetPort::BitBtn2Click);
+    new QShortcut(QKeySequence(Qt::Key_F1), this, [] { OpenHelpFile(); });
+}
+
+void TSetPort::buildControls()
+{
+    RbCom = MakeRadio(this, "RbCom", "串口");
+    RbLpt = MakeRadio(this, "RbLpt", "并口");
+    RbUSB = MakeRadio(this, "RbUSB", "USB接口");
+    RbUSB_PrinterMode = MakeRadio(this, "RbUSB_PrinterMode", "USB接口");
+    RbCom->setChecked(true);
+    RbUSB->setEnabled(false);
+    RbUSB_PrinterMode->setEnabled(false);
+    RbUSB_PrinterMode->hide();
+
+    auto* types = new QGroupBox(this);
+    // Both USB radios share one cell: only one of them is ever shown.
+    auto* typeRow = new QGridLayout(types);
+    typeRow->addWidget(RbCom, 0, 0);
+    typeRow->addWidget(RbLpt, 0, 1);
+    typeRow->addWidget(RbUSB, 0, 2);
+    typeRow->addWidget(RbUSB_PrinterMode, 0, 2);
+
+    auto* serial = new QGroupBox(Q("串口设置"), this);
+    auto* serialForm = new QFormLayout(serial);
+    CbPortName = new QComboBox(serial);
+    CbPortName->setObjectName(QStringLiteral("CbPortName"));
+    CbPortName->setEditable(true);
+    for (int n = 1; n <= 8; ++n)
+        CbPortName->addItem(QStringLiteral("COM%1").arg(n));
+    for (const std::string& port : ListSerialPorts())
+        CbPortName->addItem(QString::fromStdString(port));
+    CbPortName->setCurrentIndex(0);
+    CbBaud = MakeList(serial, "CbBaud",
+                      {"2400", "4800", "9600", "19200", "38400", "56000", "57600", "115200"}, -1);
+    CbDataBit = MakeList(serial, "CbDataBit", {"7", "8"}, 1);
+    CbStopBit = MakeList(serial, "CbStopBit", {"1", "2"}, 0);
+    CbParity = MakeList(serial, "CbParity", {"奇校验", "偶校验", "无校验"}, 2);
+    CbFlowControl = MakeList(serial, "CbFlowControl", {"硬控制", "软控制"}, 0);
+    serialForm->addRow(Q("串口名称:"), CbPortName);
+    serialForm->addRow(Q("每秒位数:"), CbBaud);
+    serialForm->addRow(Q("数据位数:"), CbDataBit);
+    serialForm->addRow(Q("停止位:"), CbStopBit);
+    serialForm->addRow(Q("校验位:"), CbParity);
+    serialForm->addRow(Q("数据流控制:"), CbFlowControl);
+
+    auto* parallel = new QGroupBox(Q("并口设置"), this);
+    auto* parallelForm = new QFormLayout(parallel);
+    CbLptName = MakeList(parallel, "CbLptName", {"LPT1", "LPT2"}, 0);
+    parallelForm->addRow(Q("并口名称:"), CbLptName);
+
+    auto* usb = new QGroupBox(Q("USB口设置"), this);
+    auto* usbForm = new QFormLayout(usb);
+    CbUSBName = MakeList(usb, "CbUSBName", {}, -1);
+    CbUSBName->setEnabled(false);
+    usbForm->addRow(Q("USB接口名称:"), CbUSBName);
+
+    CbTestSuccess = new QCheckBox(Q("测试是否连接成功"), this);
+    CbTestSuccess->setObjectName(QStringLiteral("CbTestSuccess"));
+    CbTestSuccess->setChecked(true);
+    CbConnect = new QPushButton(Q("确定"), this);
+    CbConnect->setObjectName(QStringLiteral("CbConnect"));
+    CbConnect->setDefault(true);
+    BitBtn2 = new QPushButton(Q("取消"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setAutoDefault(false);
+
+    auto* side = new QVBoxLayout;
+    side->addWidget(parallel);
+    side->addWidget(usb);
+    side->addStretch();
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(serial, 1);
+    middle->addLayout(side, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(CbTestSuccess);
+    bottom->addStretch();
+    bottom->addWidget(CbConnect);
+    bottom->addWidget(BitBtn2);
+    auto* root = new QVBoxLayout(this);
+    root->addWidget(types);
+    root->addLayout(middle, 1);
+    root->addLayout(bottom);
+}
+
+void TSetPort::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // A window manager's re-show (after minimising) is no new showing.
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TSetPort::FormShow()
+{
+    CbLptName->setEnabled(false);
+    const int portType = link_.PortType.load();
+    if (link_.PortOpened) {
+        CbPortName->setEditText(link_.ComPortName.empty() ? QStringLiteral("COM1")
+                                                          : QString::fromStdString(link_.ComPortName));
+        selectChoices(state_.Remembered);
+        selectPortType(portType);
+        CbTestSuccess->setChecked(state_.Remembered.test);
+    } else {
+        CbBaud->setCurrentIndex(kDefaultBaudIndex);
+    }
+    if (!initUSB()) {
+        RbUSB->hide();
+        RbUSB->setEnabled(false);
+    }
+    if (UsbClassPrinterCount() == 0) {
+        RbUSB_PrinterMode->hide();
+        RbUSB_PrinterMode->setEnabled(false);
+        RbUSB->show();
+        if (portType == kPortUsbApi)
+            RbUSB->setChecked(true);
+        if (portType == kPortUsbClass) {
+            RbUSB->setChecked(false);
+            RbUSB->hide();
+            RbUSB_PrinterMode->setChecked(true);
+            RbUSB_PrinterMode->show();
+        }
+        CbUSBName->setEnabled(false);
+        CbUSBName->setCurrentIndex(state_.Remembered.usbIndex == -1 ? 0 : state_.Remembered.usbIndex);
+    }
+}
+
+bool TSetPort::initUSB()
+{
+    CbUSBName->clear();
+    for (const std::string& printer : FindUsbPrinters())
+        CbUSBName->addItem(QString::fromStdString(printer));
+    return CbUSBName->count() > 0;
+}
+
+QRadioButton* TSetPort::radioFor(int portType) const
+{
+    switch (portType) {
+    case kPortParallel: return RbLpt;
+    case kPortUsbApi: return RbUSB;
+    case kPortUsbClass: return RbUSB_PrinterMode;
+    default: return RbCom;
+    }
+}
+
+void TSetPort::runHandler(int portType)
+{
+    switch (portType) {
+    case kPortParallel: RbLptClick(); break;
+    case kPortUsbApi: RbUSBClick(); break;
+    case kPortUsbClass: RbUSB_PrinterModeClick(); break;
+    default: RbComClick();
+    }
+}
+
+void TSetPort::selectPortType(int portType)
+{
+    QRadioButton* radio = radioFor(portType);
+    // toggled fires only on a change, yet the handler must run either way.
+    if (radio->isChecked())
+        runHandler(portType);
+    else
+        radio->setChecked(true);
+}
+
+void TSetPort::RbComClick()
+{
+    state_.SelectedPortType = kPortSerial;
+    enableFor(kPortSerial);
+}
+
+void TSetPort::RbLptClick()
+{
+    state_.SelectedPortType = kPortParallel;
+    enableFor(kPortParallel);
+}
+
+void TSetPort::RbUSBClick()
+{
+    state_.SelectedPortType = kPortUsbApi;
+    enableFor(kPortUsbApi);
+}
+
+void TSetPort::RbUSB_PrinterModeClick()
+{
+    state_.SelectedPortType = kPortUsbClass;
+    enableFor(kPortUsbClass);
+}
+
+void TSetPort::enableFor(int portType)
+{
+    const PortControls on = ControlsFor(portType);
+    for (QComboBox* list : {CbPortName, CbBaud, CbDataBit, CbFlowControl, CbParity, CbStopBit})
+        list->setEnabled(on.serial);
+    CbLptName->setEnabled(on.lpt);
+    CbUSBName->setEnabled(on.usb);
+    CbTestSuccess->setEnabled(on.test);
+    CbConnect->setEnabled(true);
+}
+
+int TSetPort::checkedPortType() const
+{
+    if (RbLpt->isChecked())
+        return kPortParallel;
+    if (RbUSB->isChecked())
+        return kPortUsbApi;
+    if (RbUSB_PrinterMode->isChecked())
+        return kPortUsbClass;
+    return kPortSerial;
+}
+
+RememberedChoices TSetPort::currentChoices() const
+{
+    RememberedChoices c;
+    c.baud = CbBaud->currentIndex();
+    c.dataBits = CbDataBit->currentIndex();
+    c.stopBits = CbStopBit->currentIndex();
+    c.flowControl = CbFlowControl->currentIndex();
+    c.parity = CbParity->currentIndex();
+    c.lptIndex = CbLptName->currentIndex();
+    c.usbIndex = CbUSBName->currentIndex();
+    c.test = CbTestSuccess->isChecked();
+    return c;
+}
+
+void TSetPort::selectChoices(const RememberedChoices& c)
+{
+    CbBaud->setCurrentIndex(c.baud);
+    CbDataBit->setCurrentIndex(c.dataBits);
+    CbStopBit->setCurrentIndex(c.stopBits);
+    CbFlowControl->setCurrentIndex(c.flowControl);
+    CbParity->setCurrentIndex(c.parity);
+    CbLptName->setCurrentIndex(c.lptIndex);
+    CbUSBName->setCurrentIndex(c.usbIndex);
+}
+
+void TSetPort::CbConnectClick()
+{
+    const int portType = checkedPortType();
+    state_.SelectedPortType = portType;
+    CbConnect->setEnabled(false);
+
+    ConnectResult result{ConnectOutcome::OpenFailed, {}};
+    if (portType == kPortSerial) {
+        result =
+            connectSerialBusy(SerialChoiceFrom(CbPortName->currentText().toStdString(), currentChoices()));
+        if (result.outcome == ConnectOutcome::BadName) {
+            prompt_.message(result.message, kCaption, Icon::None);
+            CbConnect->setEnabled(true);
+            return;
+        }
+        if (result.outcome == ConnectOutcome::OpenFailed) {
+            prompt_.message(result.message, kCaption);
+            setPanel0("端口名称：");
+            CbConnect->setEnabled(true);
+            return;
+        }
+    } else if (portType == kPortParallel) {
+        result = ConnectParallel(link_, CbLptName->currentText().toStdString());
+    } else {
+        // Nothing to open while the USB list is empty.
+        if (CbUSBName->currentText().isEmpty()) {
+            CbConnect->setEnabled(true);
+            return;
+        }
+        result.message = std::string(kMsgPortNotOpen) + "\n" + kMsgUsbMissing;
+    }
+
+    if (result.ok())
+        connected(portType);
+    else
+        notConnected(result.message);
+    state_.Remembered = currentChoices();
+    CbConnect->setEnabled(true);
+}
+
+ConnectResult TSetPort::connectSerialBusy(const SerialChoice& choice)
+{
+    // The probe waits about a second: the dialog keeps painting, but takes no input.
+    ConnectResult result{ConnectOutcome::OpenFailed, {}};
+    QEventLoop busy;
+    std::thread worker([&] {
+        result = ConnectSerial(link_, choice);
+        QMetaObject::invokeMethod(
+            &busy, [&busy] { busy.quit(); }, Qt::QueuedConnection);
+    });
+    busy.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    return result;
+}
+
+void TSetPort::connected(int portType)
+{
+    link_.PortOpened = true;
+    if (portType == kPortSerial) {
+        setActions(true);
+        setPanel0(kPanelPrefix + link_.ComPortName);
+    } else {
+        QAction* common =
+            mainWindow_ ? mainWindow_->findChild<QAction*>(QStringLiteral("m_commonMode")) : nullptr;
+        if (common && common->isChecked())
+            common->trigger();
+        setActions(false);
+        setPanel0(kPanelPrefix + link_.PortName);
+    }
+    accept();
+}
+
+void TSetPort::notConnected(const std::string& message)
+{
+    prompt_.message(message, kCaption);
+    if (mainWindow_) {
+        if (auto* rw = mainWindow_->findChild<QAction*>(QStringLiteral("BT_rwMode")))
+            rw->setEnabled(false);
+    }
+    setPanel0(kPanelPrefix);
+    link_.PortOpened = false;
+}
+
+void TSetPort::setActions(bool on)
+{
+    if (!mainWindow_)
+        return;
+    for (const char* name : kLinkActions) {
+        if (auto* action = mainWindow_->findChild<QAction*>(Q(name)))
+            action->setEnabled(on);
+    }
+}
+
+void TSetPort::setPanel0(const std::string& text)
+{
+    if (!mainWindow_)
+        return;
+    if (auto* panel = mainWindow_->findChild<QLabel*>(QStringLiteral("MainStatusBarPanel0")))
+        panel->setText(QString::fromStdString(text));
+}
+
+void TSetPort::BitBtn2Click()
+{
+    if (link_.PortOpened && link_.PortType == kPortUsbApi) {
+        RbUSB->setChecked(true);
+        CbConnectClick();
+    } else if (link_.PortOpened && link_.PortType == kPortUsbClass) {
+        RbUSB_PrinterMode->setChecked(true);
+        CbConnectClick();
+    }
+    reject();
+}
+
+} // namespace kova

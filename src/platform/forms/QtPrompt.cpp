@@ -1,0 +1,88 @@
+#include "platform/forms/QtPrompt.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QUrl>
+
+#include "terminal/AppTexts.h"
+
+namespace kova {
+
+namespace {
+
+QMessageBox::Icon QtIcon(Icon icon)
+{
+    switch (icon) {
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::Warning: return QMessageBox::Warning;
+    case Icon::Error: return QMessageBox::Critical;
+    case Icon::Question: return QMessageBox::Question;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+std::optional<FileChoice> Choose(QWidget* owner, const std::string& filter, bool save)
+{
+    QFileDialog dialog(owner);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    const QStringList filters = QtPrompt::QtFilters(filter);
+    dialog.setNameFilters(filters);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    FileChoice choice;
+    choice.path = dialog.selectedFiles().front().toStdString();
+    choice.filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
+    return choice;
+}
+
+} // namespace
+
+void QtPrompt::message(const std::string& text, const std::string& caption, Icon icon)
+{
+    QMessageBox box(QtIcon(icon), QString::fromStdString(caption), QString::fromStdString(text),
+                    QMessageBox::Ok, owner_);
+    box.exec();
+}
+
+bool QtPrompt::confirm(const std::string& text, const std::string& caption, Icon icon)
+{
+    QMessageBox box(QtIcon(icon), QString::fromStdString(caption), QString::fromStdString(text),
+                    QMessageBox::Ok | QMessageBox::Cancel, owner_);
+    return box.exec() == QMessageBox::Ok;
+}
+
+std::optional<FileChoice> QtPrompt::openFile(const std::string& filter)
+{
+    return Choose(owner_, filter, false);
+}
+std::optional<FileChoice> QtPrompt::saveFile(const std::string& filter)
+{
+    return Choose(owner_, filter, true);
+}
+
+QStringList QtPrompt::QtFilters(const std::string& filter)
+{
+    const QStringList parts = QString::fromStdString(filter).split('|');
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        // Qt reads the patterns from the name's parentheses; keep the name as the system spells it.
+        QString name = parts[i];
+        if (!name.contains('('))
+            name += " (" + parts[i + 1] + ")";
+        out << name;
+    }
+    return out;
+}
+
+void OpenHelpFile()
+{
+    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(kHelpFile);
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+} // namespace kova

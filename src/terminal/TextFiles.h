@@ -1,0 +1,26 @@
+#pragma once
+// Reading and saving the files of the send area: whole files, raw bytes.
+#include <string>
+#include <string_view>
+
+#include "platform/Prompt.h"
+
+namespace kova {
+
+// The "*.txt" filter rule: filterIndex 0 lower-cases the file name (not its
+// folders) and appends ".txt" unless the name already ends so; any other
+// filter leaves the path as typed.
+std::string ApplyTxtFilter(const std::string& path, int filterIndex);
+
+// Replaces the file with exactly these bytes through a temporary file in the
+// same folder, fsync and rename, so a failed save never truncates an existing
+// file. On failure error = "<path>: <reason>" and the old file is untouched.
+bool WriteFileReplacing(const std::string& path, std::string_view bytes, std::string& error);
+
+// On failure error = "<path>: <reason>" and bytes is empty.
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error);
+
+// Writes and, on failure, shows "保存文件失败" and the reason. Returns success.
+bool SaveBytesReporting(const std::string& path, std::string_view bytes, Prompt& prompt);
+
+} // namespace kova
