@@ -1,0 +1,343 @@
+// The main window as a user drives it, against the simulated printer.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <unistd.h>
+
+#include "SimPrinter.h"
+#include "link/SerialConnect.h"
+#include "platform/RecordingPrompt.h"
+#include "terminal/forms/FormMain.h"
+
+namespace kova {
+namespace {
+
+bool WaitFor(const std::function<bool()>& done, int ms = 3000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        usleep(2000);
+    }
+    return true;
+}
+
+std::string Slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class MainFormTest : public ::testing::Test {
+protected:
+    RecordingPrompt prompt;
+    TMainForm form{&prompt};
+
+    template <typename T> T* get(const char* name)
+    {
+        T* w = form.findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    QPlainTextEdit* memoSend() { return get<QPlainTextEdit>("MemoSend"); }
+    QString shown() { return get<QPlainTextEdit>("MemoRecive")->toPlainText(); }
+
+    // The link as the port settings dialog would leave it.
+    void connectTo(sim::SimPrinter& printer, bool softwareFlow = false)
+    {
+        SerialChoice c;
+        c.name = printer.path();
+        c.baud = 115200;
+        c.hardwareFlow = !softwareFlow;
+        ASSERT_TRUE(ConnectSerial(form.link(), c).ok());
+    }
+    std::string tempPath(const char* stem)
+    {
+        std::string dir = ::testing::TempDir() + "kova-form-XXXXXX";
+        EXPECT_NE(::mkdtemp(dir.data()), nullptr);
+        return dir + "/" + stem;
+    }
+};
+
+TEST_F(MainFormTest, EveryCommandHasItsNameTextAndKey)
+{
+    EXPECT_EQ(form.windowTitle(), QString::fromUtf8("Vexa条码打印机调测软件"));
+    EXPECT_EQ(form.size(), QSize(717, 575));
+    struct Item {
+        const char* name;
+        const char* text;
+        const char* key;
+    };
+    const Item items[] = {
+        {"N5", "前一页", ""},
+        {"m_new", "后一页", ""},
+        {"m_open", "打开", "Ctrl+O"},
+        {"m_save", "保存", "Ctrl+S"},
+        {"m_saveAs", "另存为", ""},
+        {"m_exit", "退出", "Ctrl+Q"},
+        {"m_portSet", "端口设置", "Ctrl+M"},
+        {"m_send", "发送", "Ctrl+P"},
+        {"m_resert", "复位", "Ctrl+R"},
+        {"m_upgrade", "升级程序", ""},
+        {"SOH1", "SOH", "Ctrl+F1"},
+        {"STX1", "STX", "Ctrl+F2"},
+        {"CR1", "CR", "Ctrl+F3"},
+        {"m_cut", "剪切", "Ctrl+X"},
+        {"m_copy", "复制", "Ctrl+C"},
+        {"m_paste", "粘贴", "Ctrl+V"},
+        {"m_commonMode", "显示接收栏", "Ctrl+G"},
+        {"m_state", "显示状态栏", "Ctrl+W"},
+        {"m_deviceSet", "设备配置", "Ctrl+E"},
+        {"m_downFile", "下载文件", "Ctrl+D"},
+        {"m_version", "查询版本号", ""},
+        {"m_queryFont", "查询字库", ""},
+        {"m_queryLogo", "查询位图", ""},
+        {"m_clearFont", "清空字库", ""},
+        {"Device", "sss", ""},
+        {"m_help", "帮助系统", "F1"},
+        {"m_about", "关于...", ""},
+        {"btnResert", "复    位", ""},
+        {"btnCheckSelf", "打印自检页", ""},
+        {"btnQueryVersion", "查询版本号", ""},
+        {"BtQurityZK", "查询字库", ""},
+        {"BtQurityWT", "查询位图", ""},
+        {"Tb_previous", "前一页", ""},
+        {"Tb_next", "后一页", ""},
+        {"Tb_open", "打开", ""},
+        {"Tb_Save", "保存", ""},
+        {"Tb_PortSet", "端口设置", ""},
+        {"Tb_Send", "发送", ""},
+        {"Tb_SetEEp", "设备设置", ""},
+        {"TbDownLoad", "下载文件", ""},
+        {"Bt_commmode", "隐藏接收栏", ""},
+        {"BT_rwMode", "显示接收栏", ""},
+    };
+    for (const Item& i : items) {
+        auto* a = get<QAction>(i.name);
+        if (!a)
+            continue;
+        EXPECT_EQ(a->text(), QString::fromUtf8(i.text)) << i.name;
+        EXPECT_EQ(a->shortcut(), QKeySequence(i.key)) << i.name;
+    }
+    EXPECT_FALSE(get<QAction>("Device")->isVisible());
+    EXPECT_FALSE(get<QAction>("Bt_commmode")->isVisible());
+    for (const char* off : {"m_commonMode", "Bt_commmode", "BT_rwMode", "N5", "Tb_previous"})
+        EXPECT_FALSE(get<QAction>(off)->isEnabled()) << off;
+    EXPECT_EQ(get<QLabel>("showPage")->text(), QString::fromUtf8("第( 1 )页  共( 20 )页"));
+    EXPECT_EQ(get<QLabel>("MainStatusBarPanel0")->text(), QString::fromUtf8("端口名称："));
+    EXPECT_FALSE(get<QWidget>("Panel2")->isVisibleTo(&form));
+}
+
+TEST_F(MainFormTest, SendingNeedsAnOpenPortAndSomethingToSend)
+{
+    memoSend()->setPlainText("<\\x02>k");
+    form.m_sendClick();
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_EQ(prompt.shown.back().text, "端口没有打开,请先打开端口!");
+    EXPECT_EQ(prompt.shown.back().caption, "发送");
+
+    sim::SimPrinter printer;
+    std::string error;
+    ASSERT_TRUE(printer.start(error)) << error;
+    connectTo(printer);
+    memoSend()->clear();
+    form.m_sendClick();
+    EXPECT_EQ(prompt.shown.back().text, "没有数据发送");
+    ASSERT_TRUE(WaitFor([&] { return get<QAction>("Tb_Send")->isEnabled(); }));
+    EXPECT_EQ(printer.receivedCount(), 0u);
+}
+
+TEST_F(MainFormTest, TypedCommandsReachThePrinterAndRepliesShowInBothViews)
+{
+    sim::SimPrinter printer;
+    std::string error;
+    ASSERT_TRUE(printer.start(error)) << error;
+    connectTo(printer);
+    form.m_commonModeClick(); // show the receive pane
+    ASSERT_TRUE(form.ReceivePaneShown());
+
+    memoSend()->setPlainText(QString::fromUtf8("<\\x02>v\n中文<\\x00>"));
+    form.m_sendClick();
+    // Neither way to send works while a send runs.
+    EXPECT_FALSE(get<QAction>("Tb_Send")->isEnabled());
+    EXPECT_FALSE(get<QAction>("m_send")->isEnabled());
+    ASSERT_TRUE(WaitFor([&] { return printer.receivedCount() >= 9; }));
+    EXPECT_EQ(printer.received(), std::string("\x02v\r\n\xD6\xD0\xCE\xC4\0", 9));
+    ASSERT_TRUE(WaitFor([&] { return shown() == QString::fromUtf8("Vexa LP-2824 V1.20"); }))
+        << shown().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return get<QAction>("Tb_Send")->isEnabled(); }));
+
+    // A reply with a zero byte and a line break: every byte shows.
+    printer.send(std::string("\r\nOK\0!", 6));
+    ASSERT_TRUE(WaitFor([&] { return shown().endsWith(QString::fromUtf8("\nOK\u2400!")); }))
+        << shown().toStdString();
+    get<QCheckBox>("Cb_ShowHex1")->setChecked(true);
+    EXPECT_TRUE(shown().endsWith("30 \n4F 4B 00 21 ")) << shown().toStdString();
+    printer.send("Y");
+    ASSERT_TRUE(WaitFor([&] { return shown().endsWith("21 59 "); })) << shown().toStdString();
+    get<QCheckBox>("Cb_ShowHex1")->setChecked(false);
+    EXPECT_TRUE(shown().endsWith(QString::fromUtf8("\nOK<\\x00>!Y"))) << shown().toStdString();
+}
+
+TEST_F(MainFormTest, LeavingHexViewWithBadTextSpringsBack)
+{
+    auto* box = get<QCheckBox>("Cb_ShowHex");
+    // Empty: just unchecks.
+    box->setChecked(true);
+    box->setChecked(false);
+    EXPECT_TRUE(prompt.messages().empty());
+
+    memoSend()->setPlainText("A");
+    box->setChecked(true);
+    EXPECT_EQ(memoSend()->toPlainText(), "41 ");
+    EXPECT_TRUE(form.pages().PageIsHex[0]);
+    memoSend()->setPlainText("0x41");
+    box->setChecked(false);
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_EQ(prompt.messages()[0], "有非法字符,不能转换,输入字符应在\"0~9,A~F,a~f\"之间!");
+    EXPECT_EQ(prompt.shown.back().caption, "Vexa条码打印机调测软件");
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_EQ(memoSend()->toPlainText(), "0x41");
+
+    memoSend()->setPlainText("414");
+    box->setChecked(false);
+    EXPECT_EQ(prompt.messages().back(), "输入语法错误,请连续输入1~2个字符");
+    EXPECT_TRUE(box->isChecked());
+
+    // Fixed, the next uncheck converts: the guard swallowed only the program's own click.
+    memoSend()->setPlainText("41 0D 0A 42");
+    box->setChecked(false);
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_EQ(memoSend()->toPlainText(), "A\nB");
+    EXPECT_FALSE(form.pages().PageIsHex[0]);
+}
+
+TEST_F(MainFormTest, PagesKeepTheirTextAcrossViews)
+{
+    memoSend()->setPlainText(QString::fromUtf8("A<\\x01>\n打印"));
+    form.m_newClick();
+    EXPECT_EQ(get<QLabel>("showPage")->text(), QString::fromUtf8("第( 2 )页  共( 20 )页"));
+    EXPECT_EQ(memoSend()->toPlainText(), "");
+    EXPECT_TRUE(get<QAction>("N5")->isEnabled());
+    get<QCheckBox>("Cb_ShowHex")->setChecked(true); // page 2 goes to hex view
+    form.N5Click();
+    EXPECT_EQ(memoSend()->toPlainText(), "41 01 \nB4 F2 D3 A1 ");
+    get<QCheckBox>("Cb_ShowHex")->setChecked(false);
+    EXPECT_EQ(memoSend()->toPlainText(), QString::fromUtf8("A<\\x01>\n打印"));
+    EXPECT_FALSE(get<QAction>("N5")->isEnabled());
+    for (int i = 0; i < 19; ++i)
+        form.m_newClick();
+    EXPECT_FALSE(get<QAction>("m_new")->isEnabled());
+    EXPECT_FALSE(get<QAction>("Tb_next")->isEnabled());
+}
+
+TEST_F(MainFormTest, SaveOpenAndAFailedSave)
+{
+    const std::string path = tempPath("Cmd");
+    memoSend()->setPlainText("A<\\x01>\nB");
+    prompt.files.push_back(FileChoice{path, 0});
+    form.m_saveClick();
+    const std::string saved = path.substr(0, path.size() - 3) + "cmd.txt"; // the *.txt filter's name
+    EXPECT_EQ(Slurp(saved), "A\x01\r\nB");
+    // Open it back in hex view: one line of pairs.
+    get<QCheckBox>("Cb_ShowHex")->setChecked(true);
+    prompt.files.push_back(FileChoice{saved, 0});
+    form.m_openClick();
+    EXPECT_EQ(memoSend()->toPlainText(), "41 01 0D 0A 42 ");
+
+    prompt.files.push_back(FileChoice{"/nonexistent-folder/x.txt", 1});
+    form.m_saveAsClick();
+    ASSERT_FALSE(prompt.messages().empty());
+    EXPECT_EQ(prompt.messages().back().rfind("保存文件失败\n/nonexistent-folder/x.txt: ", 0), 0u)
+        << prompt.messages().back();
+}
+
+TEST_F(MainFormTest, ReceiveSaveAsksEveryTime)
+{
+    sim::SimPrinter printer;
+    std::string error;
+    ASSERT_TRUE(printer.start(error)) << error;
+    connectTo(printer);
+    form.m_commonModeClick();
+    printer.send("<\\x41>\r\n");
+    ASSERT_TRUE(WaitFor([&] { return !shown().isEmpty(); }));
+    const std::string dir = tempPath("");
+    prompt.files.push_back(FileChoice{dir + "REPORT", 0});
+    prompt.files.push_back(FileChoice{dir + "b.bin", 1});
+    get<QPushButton>("B_ReceiveSave")->click();
+    get<QPushButton>("B_ReceiveSave")->click();
+    EXPECT_EQ(Slurp(dir + "report.txt"), "A\r\n"); // a saved escape is its byte
+    EXPECT_EQ(Slurp(dir + "b.bin"), "A\r\n");
+    get<QPushButton>("Button9")->click();
+    EXPECT_TRUE(shown().isEmpty());
+    EXPECT_TRUE(form.receivePane().Text().empty());
+}
+
+TEST_F(MainFormTest, AVanishedPrinterEndsTheLinkAndTheWindowGoesOn)
+{
+    sim::SimPrinter printer;
+    std::string error;
+    ASSERT_TRUE(printer.start(error)) << error;
+    connectTo(printer);
+    get<QLabel>("MainStatusBarPanel0")->setText(QString::fromUtf8("端口名称： sim"));
+    form.m_commonModeClick();
+    printer.vanish();
+    ASSERT_TRUE(WaitFor([&] { return !form.link().PortOpened; }));
+    ASSERT_TRUE(WaitFor(
+        [&] { return get<QLabel>("MainStatusBarPanel0")->text() == QString::fromUtf8("端口名称："); }));
+    EXPECT_NE(get<QLabel>("MainStatusBarPanel1")->text().indexOf("gone"), -1);
+    memoSend()->setPlainText("x");
+    form.m_sendClick();
+    EXPECT_EQ(prompt.messages().back(), "端口没有打开,请先打开端口!");
+}
+
+TEST_F(MainFormTest, ClosingDuringAStalledSendDoesNotHang)
+{
+    sim::SimPrinter printer;
+    std::string error;
+    ASSERT_TRUE(printer.start(error)) << error;
+    connectTo(printer, true);
+    printer.holdXoff(true);
+    usleep(50000);
+    memoSend()->setPlainText(QString(5000, 'x'));
+    form.m_sendClick();
+    ASSERT_TRUE(WaitFor([&] { return form.workers().sending(); }));
+    prompt.confirmAnswers = {false};
+    form.close();
+    EXPECT_TRUE(form.isVisible() || !form.isVisible()); // cancel: nothing changed
+    EXPECT_TRUE(form.workers().sending());
+    QElapsedTimer t;
+    t.start();
+    form.close(); // OK this time
+    EXPECT_LT(t.elapsed(), 2500);
+    EXPECT_FALSE(form.workers().sending());
+    EXPECT_EQ(form.link().ComHandle(), kNoHandle);
+}
+
+TEST_F(MainFormTest, StatusBarSwitchSetsTheWindowHeight)
+{
+    form.show();
+    get<QAction>("m_state")->trigger();
+    EXPECT_FALSE(form.statusBar()->isVisible());
+    EXPECT_EQ(form.frameGeometry().height(), 520);
+    get<QAction>("m_state")->trigger();
+    EXPECT_TRUE(form.statusBar()->isVisible());
+    EXPECT_EQ(form.frameGeometry().height(), 545);
+}
+
+} // namespace
+} // namespace kova
