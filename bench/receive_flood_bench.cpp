@@ -1,0 +1,97 @@
+// Whole-run figure: a printer that talks without pause at 11520 bytes/s into
+// the shown receive pane. Measures the longest stall of the user-interface
+// thread (how late a 10 ms timer fires) and the peak memory, and checks that
+// every byte reached the pane.   receive_flood_bench [seconds]
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <sys/resource.h>
+
+#include <atomic>
+#include <cstdio>
+#include <thread>
+
+#include "SimPrinter.h"
+#include "link/SerialConnect.h"
+#include "platform/RecordingPrompt.h"
+#include "terminal/forms/FormMain.h"
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int seconds = argc > 1 ? std::atoi(argv[1]) : 60;
+    constexpr int kRate = 11520;
+
+    kova::sim::SimPrinter printer;
+    std::string error;
+    if (!printer.start(error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    kova::RecordingPrompt prompt;
+    kova::TMainForm form(&prompt);
+    form.show();
+    kova::SerialChoice choice;
+    choice.name = printer.path();
+    choice.baud = 115200;
+    if (!kova::ConnectSerial(form.link(), choice).ok())
+        return 1;
+    form.m_commonModeClick();
+
+    // Printer output: status lines, GBK text, zero bytes; what a chatty printer sends.
+    const std::string pattern = std::string("STATUS 00 OK\r\n打印机就绪\0\x02", 29);
+    std::string sent;
+    std::atomic<bool> feeding{true};
+    std::thread feeder([&] {
+        auto& clock = kova::SystemClock::instance();
+        const auto start = clock.now();
+        std::size_t total = 0;
+        while (feeding) {
+            const auto due = static_cast<std::size_t>((clock.now() - start) * kRate / 1000);
+            std::string chunk;
+            while (total < due) {
+                chunk += pattern[total % pattern.size()];
+                ++total;
+            }
+            if (!chunk.empty()) {
+                printer.send(chunk);
+                sent += chunk;
+            }
+            clock.sleep(10);
+        }
+    });
+
+    QElapsedTimer since;
+    since.start();
+    qint64 last = 0, worst = 0;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const qint64 now = since.elapsed();
+        worst = std::max(worst, now - last - 10);
+        last = now;
+    });
+    probe.start(10);
+    QTimer::singleShot(seconds * 1000, [&] { feeding = false; });
+    QTimer done;
+    QObject::connect(&done, &QTimer::timeout, [&] {
+        if (!feeding && form.receivePane().Text().size() >= sent.size())
+            app.quit();
+    });
+    done.start(100);
+    last = since.elapsed();
+    app.exec();
+    feeder.join();
+
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    const bool whole = form.receivePane().Text() == sent;
+    std::printf("receive flood %d s at %d bytes/s: %zu bytes, all in the pane: %s\n", seconds, kRate,
+                sent.size(), whole ? "yes" : "NO");
+    std::printf("longest user-interface stall: %lld ms (goal: under 100 ms); peak memory %.1f MiB\n",
+                static_cast<long long>(worst), double(ru.ru_maxrss) / 1024.0);
+    prompt.confirmAnswers = {true};
+    form.close();
+    return whole ? 0 : 1;
+}
