@@ -1,7 +1,9 @@
 // Whole-run figure: a printer that talks without pause at 11520 bytes/s into
 // the shown receive pane. Measures the longest stall of the user-interface
 // thread (how late a 10 ms timer fires) and the peak memory, and checks that
-// every byte reached the pane.   receive_flood_bench [seconds]
+// every byte reached the pane.   receive_flood_bench [seconds] [idle]
+// With "idle" it measures the same timer in an empty event loop: the
+// machine's own scheduling noise, to read the stall figure against.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
@@ -17,12 +19,49 @@
 #include "platform/RecordingPrompt.h"
 #include "terminal/forms/FormMain.h"
 
+namespace {
+
+// Times every event the user-interface thread handles: a stall can come from
+// the program (a slow handler) or from the machine (the thread not running).
+class TimedApp : public QApplication {
+public:
+    using QApplication::QApplication;
+    qint64 longestEventMs = 0;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        QElapsedTimer t;
+        t.start();
+        const bool handled = QApplication::notify(receiver, event);
+        longestEventMs = std::max(longestEventMs, t.elapsed());
+        return handled;
+    }
+};
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TimedApp app(argc, argv);
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 60;
     constexpr int kRate = 11520;
+    if (argc > 2 && std::string(argv[2]) == "idle") {
+        QElapsedTimer since;
+        since.start();
+        qint64 last = 0, worst = 0;
+        QTimer probe;
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            worst = std::max(worst, since.elapsed() - last - 10);
+            last = since.elapsed();
+        });
+        probe.start(10);
+        QTimer::singleShot(seconds * 1000, &app, &QApplication::quit);
+        app.exec();
+        std::printf("idle event loop, %d s: longest timer delay %lld ms\n", seconds,
+                    static_cast<long long>(worst));
+        return 0;
+    }
 
     kova::sim::SimPrinter printer;
     std::string error;
@@ -89,8 +128,10 @@ int main(int argc, char** argv)
     const bool whole = form.receivePane().Text() == sent;
     std::printf("receive flood %d s at %d bytes/s: %zu bytes, all in the pane: %s\n", seconds, kRate,
                 sent.size(), whole ? "yes" : "NO");
-    std::printf("longest user-interface stall: %lld ms (goal: under 100 ms); peak memory %.1f MiB\n",
-                static_cast<long long>(worst), double(ru.ru_maxrss) / 1024.0);
+    std::printf("longest user-interface stall: %lld ms (goal: under 100 ms); longest single event: %lld ms; "
+                "peak memory %.1f MiB\n",
+                static_cast<long long>(worst), static_cast<long long>(app.longestEventMs),
+                double(ru.ru_maxrss) / 1024.0);
     prompt.confirmAnswers = {true};
     form.close();
     return whole ? 0 : 1;

@@ -102,6 +102,7 @@ TMainForm::TMainForm(Prompt* prompt, SerialDriver* driver, QWidget* parent)
     receivePaneShown_ = false;
     showPage->setText(QString::fromStdString(pages_.label()));
     link_.PortOpened = false;
+    link_.SetReceiveSink(this);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
@@ -306,6 +307,7 @@ void TMainForm::buildPanes()
     MemoRecive->setObjectName("MemoRecive");
     MemoRecive->setFont(memoFont);
     MemoRecive->setReadOnly(true);
+    MemoRecive->setUndoRedoEnabled(false); // a flood of replies must not pile up an undo history
     MemoRecive->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     MemoRecive->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     MemoSend1 = new QPlainTextEdit(Panel2);

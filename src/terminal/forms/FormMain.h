@@ -24,7 +24,7 @@ class QWidget;
 
 namespace kova {
 
-class TMainForm : public QMainWindow, private WorkerHost {
+class TMainForm : public QMainWindow, private WorkerHost, private ReceiveSink {
     Q_OBJECT
 public:
     // prompt and driver replace the real ones in tests.
@@ -76,6 +76,10 @@ private:
     void sendFailed() override;
     void ShowReceived(const std::string& chunk) override;
     void linkLost() override;
+    // ReceiveSink: stale input that FlushReply moves aside lands in the pane,
+    // which converts it for its own view.
+    bool hexView() const override { return false; }
+    void append(std::string_view raw) override { ShowReceived(std::string(raw)); }
 
     void buildMenus();
     void buildToolBars();
