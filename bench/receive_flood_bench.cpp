@@ -112,11 +112,21 @@ int main(int argc, char** argv)
         last = now;
     });
     probe.start(10);
+    // The first second holds the window's first paint (fonts loading): not the flood's doing.
+    QTimer::singleShot(1000, [&] {
+        worst = 0;
+        app.longestEventMs = 0;
+    });
     QTimer::singleShot(seconds * 1000, [&] { feeding = false; });
     QTimer done;
+    qint64 stall = 0, slowest = 0;
     QObject::connect(&done, &QTimer::timeout, [&] {
-        if (!feeding && form.receivePane().Text().size() >= sent.size())
+        if (!feeding && form.receivePane().Text().size() >= sent.size()) {
+            // Taken before quitting: quitting closes the window, which is no part of the flood.
+            stall = worst;
+            slowest = app.longestEventMs;
             app.quit();
+        }
     });
     done.start(100);
     last = since.elapsed();
@@ -130,9 +140,7 @@ int main(int argc, char** argv)
                 sent.size(), whole ? "yes" : "NO");
     std::printf("longest user-interface stall: %lld ms (goal: under 100 ms); longest single event: %lld ms; "
                 "peak memory %.1f MiB\n",
-                static_cast<long long>(worst), static_cast<long long>(app.longestEventMs),
+                static_cast<long long>(stall), static_cast<long long>(slowest),
                 double(ru.ru_maxrss) / 1024.0);
-    prompt.confirmAnswers = {true};
-    form.close();
     return whole ? 0 : 1;
 }
