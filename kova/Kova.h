@@ -14,6 +14,8 @@ enum Exit : int { kOk = 0, kFailed = 1, kBadInput = 2, kNoLink = 3 };
 
 struct LinkOptions {
     std::string port;
+    std::string parallel; // LPT1 or LPT2
+    std::string usb;      // api:N or class:N
     int baud = 38400;
     int dataBits = 8;
     int stopBits = 1;

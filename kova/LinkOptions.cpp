@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "Kova.h"
+#include "link/LinkConnect.h"
 #include "text/stringoperation.h"
 
 namespace kova::cli {
@@ -30,7 +31,22 @@ private:
 
 void LinkOptions::addTo(CLI::App& cmd)
 {
-    cmd.add_option("--port", port, "Serial port: a device path, or COMn meaning /dev/ttyS{n-1}")->required();
+    auto* serial =
+        cmd.add_option("--port", port, "Serial port: a device path, or COMn meaning /dev/ttyS{n-1}");
+    auto* lpt = cmd.add_option("--parallel", parallel, "Parallel port: LPT1 or LPT2")
+                    ->check(CLI::IsMember({"LPT1", "LPT2"}));
+    auto* usbOpt = cmd.add_option("--usb", usb,
+                                  "USB printer: api:N (the maker's interface, RIVUD-N) or class:N "
+                                  "(the N-th printer of $KOVA_USBLP_DIR, default /dev/usb)")
+                       ->check([](const std::string& s) {
+                           const bool api =
+                               s.rfind("api:", 0) == 0 && s.size() == 5 && s[4] >= '1' && s[4] <= '8';
+                           const bool cls = s.rfind("class:", 0) == 0 && s.size() > 6 && s.size() < 10 &&
+                                            s.find_first_not_of("0123456789", 6) == std::string::npos;
+                           return api || cls ? std::string() : "expected api:1 … api:8 or class:N";
+                       });
+    serial->excludes(lpt)->excludes(usbOpt);
+    lpt->excludes(usbOpt);
     cmd.add_option("--baud", baud, "2400, 4800, 9600, 19200, 38400, 56000, 57600 or 115200")
         ->check([](const std::string& s) {
             try {
@@ -53,6 +69,25 @@ void LinkOptions::addTo(CLI::App& cmd)
 
 int LinkOptions::open(PortIO& link) const
 {
+    if (port.empty() && parallel.empty() && usb.empty()) {
+        Report("give one link: --port, --parallel or --usb");
+        return kBadInput;
+    }
+    ConnectResult r{ConnectOutcome::OpenFailed, {}};
+    if (!parallel.empty()) {
+        r = ConnectParallel(link, parallel);
+    } else if (usb.rfind("api:", 0) == 0) {
+        r = ConnectUsbApi(link, "RIVUD-" + usb.substr(4));
+    } else if (!usb.empty()) {
+        const int n = std::stoi(usb.substr(6));
+        r = ConnectUsbClass(link, n - 1, std::to_string(n));
+    }
+    if (port.empty()) {
+        if (r.ok())
+            return kOk;
+        Report(r.message);
+        return kNoLink;
+    }
     SerialChoice choice;
     choice.name = port;
     choice.baud = baud;
@@ -61,7 +96,7 @@ int LinkOptions::open(PortIO& link) const
     choice.parity = parity == "odd" ? 1 : parity == "even" ? 2 : 0;
     choice.hardwareFlow = flow == "hardware";
     choice.test = test;
-    ConnectResult r = ConnectSerial(link, choice);
+    r = ConnectSerial(link, choice);
     if (r.ok()) {
         sink_ = std::make_unique<StderrSink>(hexOut, verbose);
         link.SetReceiveSink(sink_.get());

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "Kova.h"
+#include "link/LinkConnect.h"
 #include "text/Gbk.h"
 #include "text/stringoperation.h"
 
@@ -85,8 +86,9 @@ int Send(PortIO& link, const LinkOptions& opts, const std::string& bytes, std::i
 
 void AddTerminalCommands(CLI::App& app, int& status)
 {
-    app.add_subcommand("ports", "List the serial ports this machine has")->callback([&status] {
-        for (const std::string& p : ListSerialPorts())
+    app.add_subcommand("ports", "List the printer ports this machine has, kind first")->callback([&status] {
+        PortIO link;
+        for (const std::string& p : ListAllPorts(link))
             std::cout << p << "\n";
         status = kOk;
     });

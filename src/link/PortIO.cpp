@@ -17,7 +17,36 @@ int ClampWait(std::int64_t ms)
 }
 } // namespace
 
-PortIO::PortIO(SerialDriver& driver, Clock& clock) : driver_(driver), clock_(clock) {}
+PortIO::PortIO(SerialDriver& driver, Clock& clock, LinkLibraries libraries)
+    : driver_(driver), libs_(libraries), clock_(clock)
+{
+    if (!libs_.parallel) {
+        ownParallel_ = std::make_unique<ParallelPort>(LinuxPortRegisters::instance(), clock_);
+        libs_.parallel = ownParallel_.get();
+    }
+}
+
+ParallelPort& PortIO::parallel()
+{
+    return *libs_.parallel;
+}
+
+// The USB libraries start (libusb, the device scan) only when a USB link is used.
+UsbApiLibrary& PortIO::usbApi()
+{
+    std::lock_guard lock(libsMu_);
+    if (!libs_.usbApi)
+        libs_.usbApi = &LibusbApi::instance();
+    return *libs_.usbApi;
+}
+
+UsbClassLibrary& PortIO::usbClass()
+{
+    std::lock_guard lock(libsMu_);
+    if (!libs_.usbClass)
+        libs_.usbClass = &UsbLpLibrary::instance();
+    return *libs_.usbClass;
+}
 
 PortIO::~PortIO()
 {
@@ -107,8 +136,26 @@ bool PortIO::DrainOutput(std::int64_t timeoutMs)
 
 bool PortIO::WritePort(const void* buffer, std::size_t count)
 {
-    if (PortType.load() != kPortSerial)
-        return false; // the other link kinds arrive with their own layers
+    const int kind = PortType.load();
+    if (kind == kPortParallel) {
+        std::lock_guard lock(io_);
+        return parallel().Write(buffer, count, WriteTimeout.load());
+    }
+    if (kind == kPortUsbApi || kind == kPortUsbClass) {
+        if (count > 0x7FFFFFFF)
+            return false;
+        const auto n = static_cast<std::int32_t>(count);
+        std::lock_guard lock(io_);
+        const std::int32_t sent =
+            kind == kPortUsbApi
+                ? usbApi().uWrite(static_cast<std::int32_t>(UsbHandle.load()), kUsbWritePipe, buffer, n)
+                : usbClass().WriteViVIZUdeveru(buffer, n);
+        if (sent != n)
+            checkUsbLocked(kind == kPortUsbApi ? usbApi().LastError() : usbClass().LastError());
+        return sent == n;
+    }
+    if (kind != kPortSerial)
+        return false;
     std::lock_guard lock(io_);
     if (!com_)
         return false;
@@ -159,9 +206,42 @@ std::string PortIO::readLocked(std::size_t max)
     return text;
 }
 
+std::string PortIO::readUsbLocked(int kind, std::size_t max)
+{
+    std::string text(max, '\0');
+    const auto want = static_cast<std::int32_t>(max);
+    const std::int32_t n = kind == kPortUsbApi ? usbApi().uRead(static_cast<std::int32_t>(UsbHandle.load()),
+                                                                kUsbReadPipe, text.data(), want)
+                                               : usbClass().ReadViVIZUdeveru(text.data(), want);
+    if (n < 0)
+        checkUsbLocked(kind == kPortUsbApi ? usbApi().LastError() : usbClass().LastError());
+    text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return text;
+}
+
+// A printer that was unplugged ends the link, as a vanished serial port does.
+void PortIO::checkUsbLocked(const UsbError& error)
+{
+    if (!error.gone())
+        return;
+    if (PortType.load() == kPortUsbApi)
+        usbApi().CloseDevice(static_cast<std::int32_t>(UsbHandle.load()));
+    else
+        usbClass().CloseViVIZUdeveru();
+    UsbHandle = kNoUsbHandle;
+    lastError_ = error.os();
+    lost_ = true;
+    PortOpened = false;
+}
+
 std::string PortIO::ReadPort()
 {
-    if (PortType.load() != kPortSerial)
+    const int kind = PortType.load();
+    if (kind == kPortUsbApi || kind == kPortUsbClass) {
+        std::lock_guard lock(io_);
+        return readUsbLocked(kind, kReadPortMax);
+    }
+    if (kind != kPortSerial)
         return {};
     std::lock_guard lock(io_);
     std::string text = readLocked(kReadPortMax);
@@ -172,7 +252,12 @@ std::string PortIO::ReadPort()
 
 std::string PortIO::ReadPending()
 {
-    if (PortType.load() != kPortSerial)
+    const int kind = PortType.load();
+    if (kind == kPortUsbApi || kind == kPortUsbClass) {
+        std::lock_guard lock(io_);
+        return readUsbLocked(kind, 4096);
+    }
+    if (kind != kPortSerial)
         return {};
     std::lock_guard lock(io_);
     return readLocked(static_cast<std::size_t>(-1));
@@ -251,8 +336,24 @@ bool PortIO::WaitForYReply()
 
 void PortIO::CloseLink()
 {
-    if (PortType.load() == kPortSerial)
-        CloseComPort();
+    switch (PortType.load()) {
+    case kPortSerial: CloseComPort(); break;
+    case kPortParallel: {
+        std::lock_guard lock(io_);
+        parallel().CloseLptPort();
+        break;
+    }
+    case kPortUsbApi:
+        if (UsbHandle != kNoUsbHandle && UsbHandle != 0)
+            usbApi().CloseDevice(static_cast<std::int32_t>(UsbHandle.load()));
+        UsbHandle = kNoUsbHandle;
+        break;
+    case kPortUsbClass:
+        usbClass().CloseViVIZUdeveru();
+        UsbHandle = kNoUsbHandle;
+        break;
+    default: break;
+    }
     PortOpened = false;
 }
 

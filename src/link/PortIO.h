@@ -9,7 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "link/Parallel.h"
 #include "link/SerialPort.h"
+#include "link/UsbApi.h"
+#include "link/UsbClass.h"
 #include "platform/Clock.h"
 
 namespace kova {
@@ -29,10 +32,19 @@ public:
     virtual void append(std::string_view shown) = 0;
 };
 
+// The outside layers of the other link kinds; tests put fakes here.
+struct LinkLibraries {
+    ParallelPort* parallel = nullptr;
+    UsbApiLibrary* usbApi = nullptr;
+    UsbClassLibrary* usbClass = nullptr;
+};
+
+inline constexpr std::uint32_t kNoUsbHandle = 0xFFFFFFFFu;
+
 class PortIO {
 public:
     explicit PortIO(SerialDriver& driver = PosixSerialDriver::instance(),
-                    Clock& clock = SystemClock::instance());
+                    Clock& clock = SystemClock::instance(), LinkLibraries libraries = {});
     ~PortIO();
     PortIO(const PortIO&) = delete;
     PortIO& operator=(const PortIO&) = delete;
@@ -68,6 +80,11 @@ public:
     // Closes whatever link is open, as the program does at exit.
     void CloseLink();
 
+    // The layers of the parallel and USB links (the real ones unless given).
+    ParallelPort& parallel();
+    UsbApiLibrary& usbApi();
+    UsbClassLibrary& usbClass();
+
     void SetReceiveSink(ReceiveSink* sink) { sink_.store(sink); }
     // The open device went away (unplugged, closed) since it was opened.
     bool Lost() const { return lost_.load(); }
@@ -82,9 +99,14 @@ private:
     bool drainLocked(std::int64_t timeoutMs);
     void loseLocked();
     std::string readLocked(std::size_t max);
+    std::string readUsbLocked(int kind, std::size_t max);
+    void checkUsbLocked(const UsbError& error);
 
     SerialDriver& driver_;
+    LinkLibraries libs_;
+    std::unique_ptr<ParallelPort> ownParallel_;
     Clock& clock_;
+    std::mutex libsMu_;
     mutable std::mutex io_; // one link operation at a time
     std::unique_ptr<SerialPort> com_;
     LineSettings settings_;

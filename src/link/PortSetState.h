@@ -22,9 +22,6 @@ struct PortSetState {
     RememberedChoices Remembered;
 };
 
-inline constexpr const char* kMsgParallelMissing = "parallel ports are not available yet";
-inline constexpr const char* kMsgUsbMissing = "USB printers are not available yet";
-
 // Which controls a port type leaves usable.
 struct PortControls {
     bool serial = false;
@@ -55,38 +52,6 @@ inline SerialChoice SerialChoiceFrom(const std::string& name, const RememberedCh
     s.hardwareFlow = c.flowControl == 0;
     s.test = c.test;
     return s;
-}
-
-struct LptPort {
-    unsigned base = 0;
-    std::string name;
-};
-
-// The second port's name is spelled as the printer tools have always shown it.
-inline LptPort LptPortFor(const std::string& text)
-{
-    return text == "LPT1" ? LptPort{0x378, "LPT1"} : LptPort{0x278, "Lpt2"};
-}
-
-// No parallel port layer exists yet, so the link is left closed.
-inline ConnectResult ConnectParallel(PortIO& link, const std::string& lptText)
-{
-    link.CloseLink();
-    link.PortType = kPortParallel;
-    link.PortName = LptPortFor(lptText).name;
-    return {ConnectOutcome::OpenFailed, std::string(kMsgPortNotOpen) + "\n" + kMsgParallelMissing};
-}
-
-// USB printers found through the vendor interface; none until USB support arrives.
-inline std::vector<std::string> FindUsbPrinters()
-{
-    return {};
-}
-
-// USB printers found through the printer class driver; none until USB support arrives.
-inline int UsbClassPrinterCount()
-{
-    return 0;
 }
 
 } // namespace kova

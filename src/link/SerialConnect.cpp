@@ -1,5 +1,7 @@
 #include "link/SerialConnect.h"
 
+#include "link/LinkConnect.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -47,7 +49,7 @@ bool IsBaudRate(int baud)
 
 ConnectResult ConnectSerial(PortIO& link, const SerialChoice& choice)
 {
-    link.CloseLink();
+    CloseForConnect(link, kPortSerial);
     link.PortType = kPortSerial;
     const std::string name = AcceptPortName(choice.name);
     if (name.empty()) {

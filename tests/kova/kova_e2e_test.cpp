@@ -159,7 +159,28 @@ TEST(KovaPorts, ListsALinkedSimulator)
     printer.stop();
     ::rmdir(dir.c_str());
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find(dir + "/kova-sim\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("serial " + dir + "/kova-sim\n"), std::string::npos) << r.out;
+}
+
+TEST_F(KovaTest, TalksToAClassModeUsbPrinter)
+{
+    // The printer driver's node is the simulator's terminal, found through KOVA_USBLP_DIR.
+    std::string dir = ::testing::TempDir() + "kova-usblp-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+    ASSERT_EQ(::symlink(printer.path().c_str(), (dir + "/lp0").c_str()), 0);
+    ::setenv("KOVA_USBLP_DIR", dir.c_str(), 1);
+    Result r = Kova({"send", "--usb", "class:1", "<\\x02>v", "--wait", "400"});
+    Result listed = Kova({"ports"});
+    Result missing = Kova({"send", "--usb", "class:2", "x"});
+    ::unsetenv("KOVA_USBLP_DIR");
+    ::unlink((dir + "/lp0").c_str());
+    ::rmdir(dir.c_str());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Vexa LP-2824 V1.20");
+    EXPECT_EQ(printer.received(), "\x02v");
+    EXPECT_NE(listed.out.find("usb class:1\n"), std::string::npos) << listed.out;
+    EXPECT_EQ(missing.status, 3);
+    EXPECT_NE(missing.err.find("USB接口没有打开!"), std::string::npos) << missing.err;
 }
 
 TEST_F(KovaTest, RefusedProbeIsAPrinterFailure)

@@ -235,3 +235,50 @@ TEST_F(PortIOTest, TestConnectionSendsTheProbeFirst)
 
 } // namespace
 } // namespace kova::test
+
+#include "link/FakeParallel.h"
+#include "link/FakeUsb.h"
+
+namespace kova::test {
+namespace {
+
+TEST(PortIOUsb, ReadsAndWritesGoThroughTheLibraryOfTheLinkKind)
+{
+    ManualClock clock;
+    FakeLine line{clock};
+    FakeSerialDriver driver{line};
+    FakeUsbApi api;
+    FakeUsbClass cls;
+    PortIO link{driver, clock, LinkLibraries{nullptr, &api, &cls}};
+
+    FakeUsbPrinter& printer = api.add(2);
+    link.PortType = kPortUsbApi;
+    link.UsbHandle = static_cast<std::uint32_t>(api.OpenDeviceX(2));
+    link.PortOpened = true;
+    EXPECT_TRUE(link.WritePort(std::string("\x02v\0", 3)));
+    EXPECT_EQ(printer.received, std::string("\x02v\0", 3));
+    printer.replies.push_back(std::string(600, 'r'));
+    EXPECT_EQ(link.ReadPort().size(), 450u); // one read of at most 450
+    printer.takeAtMost = 1;
+    EXPECT_FALSE(link.WritePort("AB", 2)); // a short write is a failed write
+    EXPECT_TRUE(link.PortOpened);
+
+    // Unplugged: the link ends as a vanished serial port does.
+    api.unplug(2);
+    EXPECT_FALSE(link.WritePort("A", 1));
+    EXPECT_FALSE(link.PortOpened);
+    EXPECT_TRUE(link.Lost());
+    EXPECT_EQ(link.UsbHandle.load(), kNoUsbHandle);
+
+    cls.add().replies.push_back("Y");
+    link.PortType = kPortUsbClass;
+    ASSERT_EQ(cls.OpenViVIZUdeveru(1), 1);
+    EXPECT_TRUE(link.WritePort("\x02k", 2));
+    EXPECT_EQ(cls.printers[0].received, "\x02k");
+    EXPECT_EQ(link.ReadPending(), "Y");
+    link.CloseLink();
+    EXPECT_EQ(cls.openNumber, 0);
+}
+
+} // namespace
+} // namespace kova::test

@@ -77,7 +77,7 @@ struct Rig {
 TEST(Workers, SendWritesEveryByteAndOnlyOneSendRuns)
 {
     Rig rig;
-    rig.printer.holdXoff(true);   // keeps the first send going while a second is tried
+    rig.printer.holdXoff(true); // keeps the first send going while a second is tried
     SystemClock::instance().sleep(50);
     rig.host.toSend = std::string("\x02k\0\xD6\xD0", 5);
     ASSERT_TRUE(rig.workers.Send_Thread());
@@ -86,7 +86,7 @@ TEST(Workers, SendWritesEveryByteAndOnlyOneSendRuns)
     ASSERT_TRUE(rig.printer.waitReceived(5, 3000));
     ASSERT_TRUE(WaitFor([&] { return !rig.workers.sending(); }));
     SystemClock::instance().sleep(50);
-    EXPECT_EQ(rig.printer.received(), rig.host.toSend);   // once, not twice
+    EXPECT_EQ(rig.printer.received(), rig.host.toSend); // once, not twice
     EXPECT_EQ(rig.host.read([&] { return rig.host.failures; }), 0);
     EXPECT_GE(rig.host.read([&] { return rig.host.enables; }), 1);
 }

@@ -1,5 +1,7 @@
 #include "link/forms/PortSet.h"
 
+#include "link/LinkConnect.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -179,11 +181,24 @@ void TSetPort::FormShow()
     } else {
         CbBaud->setCurrentIndex(kDefaultBaudIndex);
     }
-    if (!initUSB()) {
-        RbUSB->hide();
-        RbUSB->setEnabled(false);
+    if (initUSB()) {
+        RbUSB->show();
+        RbUSB->setEnabled(true);
+        if (portType == kPortUsbApi || portType == kPortUsbClass)
+            RbUSB->setChecked(true);
+        return;
     }
-    if (UsbClassPrinterCount() == 0) {
+    RbUSB->hide();
+    RbUSB->setEnabled(false);
+    const std::int32_t classPrinters = link_.usbClass().EnumViVIZUdeveru();
+    if (classPrinters != 0) {
+        for (std::int32_t i = 1; i <= classPrinters; ++i)
+            CbUSBName->addItem(QString::number(i));
+        RbUSB_PrinterMode->show();
+        RbUSB_PrinterMode->setEnabled(true);
+        if (portType == kPortUsbApi || portType == kPortUsbClass)
+            RbUSB_PrinterMode->setChecked(true);
+    } else {
         RbUSB_PrinterMode->hide();
         RbUSB_PrinterMode->setEnabled(false);
         RbUSB->show();
@@ -196,16 +211,25 @@ void TSetPort::FormShow()
             RbUSB_PrinterMode->show();
         }
         CbUSBName->setEnabled(false);
-        CbUSBName->setCurrentIndex(state_.Remembered.usbIndex == -1 ? 0 : state_.Remembered.usbIndex);
     }
+    CbUSBName->setCurrentIndex(state_.Remembered.usbIndex == -1 ? 0 : state_.Remembered.usbIndex);
 }
 
 bool TSetPort::initUSB()
 {
+    // An open API-mode printer is closed while the dialog looks for printers;
+    // OK, cancel or the close box opens it again.
+    if (link_.UsbHandle != kNoUsbHandle && link_.PortType == kPortUsbApi) {
+        link_.usbApi().CloseDevice(static_cast<std::int32_t>(link_.UsbHandle.load()));
+        link_.UsbHandle = kNoUsbHandle;
+    }
     CbUSBName->clear();
-    for (const std::string& printer : FindUsbPrinters())
+    for (const std::string& printer : ListApiPrinters(link_.usbApi()))
         CbUSBName->addItem(QString::fromStdString(printer));
-    return CbUSBName->count() > 0;
+    if (CbUSBName->count() == 0)
+        return false;
+    CbUSBName->setCurrentIndex(0);
+    return true;
 }
 
 QRadioButton* TSetPort::radioFor(int portType) const
@@ -333,12 +357,28 @@ void TSetPort::CbConnectClick()
     } else if (portType == kPortParallel) {
         result = ConnectParallel(link_, CbLptName->currentText().toStdString());
     } else {
-        // Nothing to open while the USB list is empty.
-        if (CbUSBName->currentText().isEmpty()) {
+        const std::string entry = CbUSBName->currentText().toStdString();
+        if (entry.empty()) {
             CbConnect->setEnabled(true);
             return;
         }
-        result.message = std::string(kMsgPortNotOpen) + "\n" + kMsgUsbMissing;
+        if (portType == kPortUsbApi) {
+            result = ConnectUsbApi(link_, entry);
+            if (!result.ok()) {
+                prompt_.message(result.message, "PortSet", Icon::Information);
+                setPanel0("Port Name: ");
+                CbConnect->setEnabled(true);
+                return;
+            }
+        } else {
+            result = ConnectUsbClass(link_, CbUSBName->currentIndex(), entry);
+            if (!result.ok()) {
+                prompt_.message(result.message, kCaption, Icon::Information);
+                setPanel0("端口名称：");
+                CbConnect->setEnabled(true);
+                return;
+            }
+        }
     }
 
     if (result.ok())
@@ -367,9 +407,14 @@ ConnectResult TSetPort::connectSerialBusy(const SerialChoice& choice)
 void TSetPort::connected(int portType)
 {
     link_.PortOpened = true;
-    if (portType == kPortSerial) {
+    if (portType != kPortParallel) {
         setActions(true);
-        setPanel0(kPanelPrefix + link_.ComPortName);
+        if (portType == kPortSerial)
+            setPanel0(kPanelPrefix + link_.ComPortName);
+        else if (portType == kPortUsbApi)
+            setPanel0(kPanelPrefix + link_.PortName);
+        else
+            setPanel0(std::string(kPanelPrefix) + "类模式USB-" + link_.PortName);
     } else {
         QAction* common =
             mainWindow_ ? mainWindow_->findChild<QAction*>(QStringLiteral("m_commonMode")) : nullptr;
@@ -419,7 +464,14 @@ void TSetPort::BitBtn2Click()
         RbUSB_PrinterMode->setChecked(true);
         CbConnectClick();
     }
-    reject();
+    if (isVisible() && result() != QDialog::Accepted)
+        QDialog::reject();
+}
+
+// Esc and the close box cancel too, so a printer closed by initUSB is reopened.
+void TSetPort::reject()
+{
+    BitBtn2Click();
 }
 
 } // namespace kova

@@ -30,6 +30,7 @@ public slots:
     void RbUSB_PrinterModeClick();
     void CbConnectClick();
     void BitBtn2Click();
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -14,7 +14,9 @@
 #include <unistd.h>
 
 #include "SimPrinter.h"
+#include "link/FakeParallel.h"
 #include "link/FakeSerial.h"
+#include "link/FakeUsb.h"
 #include "link/forms/PortSet.h"
 #include "platform/RecordingPrompt.h"
 
@@ -88,7 +90,18 @@ protected:
     ManualClock clock;
     FakeLine line{clock};
     FakeSerialDriver driver{line};
-    PortIO io{driver, clock};
+    FakeParallelPort lptRegisters{clock};
+    FakeServiceManager services;
+    FakeOsInfo os = [] {
+        FakeOsInfo o;
+        o.platformId = 1; // not the NT family: no driver service to load
+        return o;
+    }();
+    DriverService lptDriver{services, os};
+    ParallelPort lpt{lptRegisters, clock, lptDriver};
+    FakeUsbApi usbApi;
+    FakeUsbClass usbClass;
+    PortIO io{driver, clock, LinkLibraries{&lpt, &usbApi, &usbClass}};
 };
 
 TEST_F(PortSetTest, DialogIsAFixedPortSettingsBox)
@@ -396,33 +409,128 @@ TEST_F(PortSetTest, ShowingWithAnOpenLinkChecksItsPortType)
     }
 }
 
-TEST_F(PortSetTest, ParallelPortsAreNotAvailableYet)
+TEST_F(PortSetTest, ParallelLinkHidesTheReceivePaneAndTheReadingCommands)
 {
     struct Case {
         int index;
         const char* portName;
+        std::uint16_t base;
     };
-    const Case cases[] = {{0, "LPT1"}, {1, "Lpt2"}};
+    const Case cases[] = {{0, "LPT1", kLpt1Base}, {1, "Lpt2", kLpt2Base}};
     for (const Case& c : cases) {
         prompt.shown.clear();
         show();
-        mainWindow.action("BT_rwMode")->setEnabled(true);
+        mainWindow.action("m_commonMode")->setEnabled(true);
+        mainWindow.action("m_commonMode")->setChecked(true);
         radio("RbLpt")->setChecked(true);
         list("CbLptName")->setCurrentIndex(c.index);
         clickOk();
-        EXPECT_EQ(prompt.messages(),
-                  std::vector<std::string>{"端口没有打开\nparallel ports are not available yet"});
-        EXPECT_EQ(prompt.shown[0].caption, "端口设置");
+        EXPECT_TRUE(prompt.messages().empty());
         EXPECT_EQ(io.PortType.load(), kPortParallel);
         EXPECT_EQ(io.PortName, c.portName);
-        EXPECT_FALSE(io.PortOpened);
-        EXPECT_TRUE(dialog->isVisible());
-        EXPECT_FALSE(mainWindow.action("BT_rwMode")->isEnabled());
-        EXPECT_EQ(mainWindow.panelText(), "端口名称： ");
+        EXPECT_TRUE(io.PortOpened);
+        EXPECT_EQ(lptRegisters.claims.back(), c.base); // open, close, open
+        EXPECT_TRUE(lptRegisters.claimed);             // held for the link
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_FALSE(mainWindow.action("m_commonMode")->isChecked()); // its click hid the pane
+        for (const char* name : kLinkActions)
+            EXPECT_FALSE(mainWindow.action(name)->isEnabled()) << name;
+        EXPECT_EQ(mainWindow.panelText(), std::string("端口名称： ") + c.portName);
         EXPECT_EQ(state.Remembered.lptIndex, c.index);
-        EXPECT_EQ(state.SelectedPortType, kPortParallel);
-        EXPECT_TRUE(okEnabled());
     }
+    // Bytes go out through the registers, the port claimed again for the write.
+    io.WriteTimeout = 1000;
+    EXPECT_TRUE(io.WritePort("AB", 2));
+    EXPECT_EQ(lptRegisters.received, "AB");
+}
+
+TEST_F(PortSetTest, ParallelPortThatCannotBeClaimedIsNotOpened)
+{
+    lptRegisters.claimError = EACCES;
+    show();
+    mainWindow.action("BT_rwMode")->setEnabled(true);
+    radio("RbLpt")->setChecked(true);
+    clickOk();
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_EQ(prompt.messages()[0].rfind("端口没有打开\n", 0), 0u);
+    EXPECT_NE(prompt.messages()[0].find("lp group"), std::string::npos) << prompt.messages()[0];
+    EXPECT_FALSE(io.PortOpened);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(mainWindow.action("BT_rwMode")->isEnabled());
+    EXPECT_EQ(mainWindow.panelText(), "端口名称： ");
+}
+
+TEST_F(PortSetTest, UsbApiPrintersAreListedAndOpenedByNumber)
+{
+    usbApi.add(0);
+    usbApi.add(3);
+    show();
+    EXPECT_TRUE(radio("RbUSB")->isVisible());
+    EXPECT_TRUE(radio("RbUSB")->isEnabled());
+    QStringList entries;
+    for (int i = 0; i < list("CbUSBName")->count(); ++i)
+        entries << list("CbUSBName")->itemText(i);
+    EXPECT_EQ(entries, QStringList({"RIVUD-1", "RIVUD-4"}));
+    radio("RbUSB")->setChecked(true);
+    list("CbUSBName")->setCurrentIndex(1);
+    clickOk();
+    ASSERT_TRUE(io.PortOpened);
+    EXPECT_EQ(io.PortType.load(), kPortUsbApi);
+    EXPECT_EQ(usbApi.calls.back().rfind("SetUSBTimeouts", 0), 0u);
+    EXPECT_NE(std::find(usbApi.calls.begin(), usbApi.calls.end(), "OpenDeviceX 3"), usbApi.calls.end());
+    EXPECT_EQ(mainWindow.panelText(), "端口名称： RIVUD-4");
+    EXPECT_TRUE(allActionsEnabled());
+
+    // Showing the dialog closes the printer; cancel opens it again.
+    show();
+    EXPECT_EQ(io.UsbHandle.load(), kNoUsbHandle);
+    EXPECT_TRUE(radio("RbUSB")->isChecked());
+    find<QPushButton>("BitBtn2")->click();
+    EXPECT_TRUE(io.PortOpened);
+    EXPECT_NE(io.UsbHandle.load(), kNoUsbHandle);
+    EXPECT_EQ(usbApi.openCount(), 1u);
+    // So does the close box.
+    show();
+    dialog->close();
+    EXPECT_NE(io.UsbHandle.load(), kNoUsbHandle);
+    EXPECT_EQ(usbApi.openCount(), 1u);
+
+    usbApi.add(3).busy = true;
+    show();
+    radio("RbUSB")->setChecked(true);
+    list("CbUSBName")->setCurrentIndex(0);
+    usbApi.add(0).busy = true;
+    clickOk();
+    EXPECT_EQ(prompt.messages().back().rfind("Can't open the USB port!", 0), 0u);
+    EXPECT_EQ(prompt.shown.back().caption, "PortSet");
+    EXPECT_EQ(mainWindow.panelText(), "Port Name: ");
+}
+
+TEST_F(PortSetTest, UsbClassPrintersWhenNoApiPrinterIsFound)
+{
+    usbClass.add();
+    usbClass.add();
+    show();
+    EXPECT_FALSE(radio("RbUSB")->isVisible());
+    EXPECT_TRUE(radio("RbUSB_PrinterMode")->isVisible());
+    EXPECT_EQ(list("CbUSBName")->count(), 2);
+    radio("RbUSB_PrinterMode")->setChecked(true);
+    list("CbUSBName")->setCurrentIndex(1);
+    clickOk();
+    ASSERT_TRUE(io.PortOpened);
+    EXPECT_EQ(io.PortType.load(), kPortUsbClass);
+    EXPECT_EQ(usbClass.openNumber, 2);
+    EXPECT_EQ(mainWindow.panelText(), "端口名称： 类模式USB-2");
+    EXPECT_EQ(state.Remembered.usbIndex, 1);
+    EXPECT_TRUE(io.WritePort("\x02k", 2));
+    EXPECT_EQ(usbClass.printers[1].received, "\x02k");
+
+    usbClass.printers[0].busy = true;
+    show();
+    list("CbUSBName")->setCurrentIndex(0);
+    clickOk();
+    EXPECT_EQ(prompt.messages().back().rfind("USB接口没有打开!", 0), 0u);
+    EXPECT_EQ(prompt.shown.back().caption, "端口设置");
 }
 
 TEST_F(PortSetTest, ParallelChoiceClosesAnOpenSerialLink)
