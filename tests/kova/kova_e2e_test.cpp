@@ -183,6 +183,34 @@ TEST_F(KovaTest, TalksToAClassModeUsbPrinter)
     EXPECT_NE(missing.err.find("USB接口没有打开!"), std::string::npos) << missing.err;
 }
 
+TEST_F(KovaTest, QuickCommands)
+{
+    Result r = Kova({"version", "--port", printer.path()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "版本号是:Vexa LP-2824 V1.20\n");
+    r = Kova({"fonts", "--port", printer.path()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "FONTS\r\nSIMSUN.TTF\r\nARIAL.TTF\r\n");
+    r = Kova({"clear-fonts", "--port", printer.path()});
+    EXPECT_EQ(r.status, 2); // no terminal to ask on, and no --yes
+    EXPECT_NE(r.err.find("--yes"), std::string::npos) << r.err;
+    r = Kova({"clear-fonts", "--yes", "--port", printer.path()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("清空字库大约需要10分钟的时间"), std::string::npos) << r.err;
+    EXPECT_EQ(Kova({"reset", "--port", printer.path()}).status, 0);
+    EXPECT_EQ(Kova({"selftest", "--port", printer.path()}).status, 0);
+    ASSERT_TRUE(printer.waitReceived(11, 2000));
+    EXPECT_EQ(printer.commands(), (std::vector<std::string>{"\x02v", "\x02WF", "\x02Q", "\x01#", "\x02Z"}));
+
+    printer.setSilent(true);
+    r = Kova({"version", "--port", printer.path()});
+    EXPECT_EQ(r.status, 1); // a query with no reply
+    EXPECT_EQ(r.out, "版本号是:\n");
+    r = Kova({"bitmaps", "--port", printer.path()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+}
+
 TEST_F(KovaTest, RefusedProbeIsAPrinterFailure)
 {
     printer.setSilent(true);

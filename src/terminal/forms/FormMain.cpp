@@ -22,6 +22,7 @@
 #include "platform/forms/Icons.h"
 #include "platform/forms/QtPrompt.h"
 #include "terminal/AppTexts.h"
+#include "terminal/QuickCommands.h"
 #include "terminal/TextFiles.h"
 #include "terminal/forms/AboutBox.h"
 #include "text/Gbk.h"
@@ -160,13 +161,13 @@ void TMainForm::buildMenus()
     comm->addAction(action("m_portSet", "端口设置", &TMainForm::m_portSetClick, QKeySequence("Ctrl+M")));
     comm->addAction(action("m_send", "发送", &TMainForm::m_sendClick, QKeySequence("Ctrl+P")));
     comm->addSeparator();
-    comm->addAction(quick("m_resert", "复位", QKeySequence("Ctrl+R")));
-    comm->addAction(quick("CheckSelf1", "打印自检页"));
+    comm->addAction(action("m_resert", "复位", &TMainForm::m_resertClick, QKeySequence("Ctrl+R")));
+    comm->addAction(action("CheckSelf1", "打印自检页", &TMainForm::btnCheckSelfClick));
     comm->addAction(quick("m_upgrade", "升级程序"));
     comm->addSeparator();
-    comm->addAction(quick("SOH1", "SOH", QKeySequence("Ctrl+F1")));
-    comm->addAction(quick("STX1", "STX", QKeySequence("Ctrl+F2")));
-    comm->addAction(quick("CR1", "CR", QKeySequence("Ctrl+F3")));
+    comm->addAction(action("SOH1", "SOH", &TMainForm::BtSOHClick, QKeySequence("Ctrl+F1")));
+    comm->addAction(action("STX1", "STX", &TMainForm::BtSTXClick, QKeySequence("Ctrl+F2")));
+    comm->addAction(action("CR1", "CR", &TMainForm::CR1Click, QKeySequence("Ctrl+F3")));
 
     QMenu* edit = bar->addMenu(U("编辑(&E)"));
     edit->setObjectName("m_edit");
@@ -191,10 +192,10 @@ void TMainForm::buildMenus()
     tools->addAction(quick("m_deviceSet", "设备配置", QKeySequence("Ctrl+E")));
     tools->addAction(quick("m_downFile", "下载文件", QKeySequence("Ctrl+D")));
     tools->addSeparator();
-    tools->addAction(quick("m_version", "查询版本号"));
-    tools->addAction(quick("m_queryFont", "查询字库"));
-    tools->addAction(quick("m_queryLogo", "查询位图"));
-    tools->addAction(quick("m_clearFont", "清空字库"));
+    tools->addAction(action("m_version", "查询版本号", &TMainForm::m_versionClick));
+    tools->addAction(action("m_queryFont", "查询字库", &TMainForm::BtQurityZKClick));
+    tools->addAction(action("m_queryLogo", "查询位图", &TMainForm::BtQurityWTClick));
+    tools->addAction(action("m_clearFont", "清空字库", &TMainForm::m_clearFontClick));
     QAction* device = quick("Device", "sss");
     device->setVisible(false);
     tools->addAction(device);
@@ -211,13 +212,12 @@ void TMainForm::buildToolBars()
     upper->setObjectName("ToolBar3");
     upper->setMovable(false);
     upper->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    for (auto [name, text] : {std::pair{"btnResert", "复    位"},
-                              {"btnCheckSelf", "打印自检页"},
-                              {"btnQueryVersion", "查询版本号"},
-                              {"BtQurityZK", "查询字库"},
-                              {"BtQurityWT", "查询位图"}}) {
-        QAction* a = action(name, text, nullptr);
-        connect(a, &QAction::triggered, this, [this, text] { notYet(text); });
+    for (auto [name, text, slot] : {std::tuple{"btnResert", "复    位", &TMainForm::m_resertClick},
+                                    {"btnCheckSelf", "打印自检页", &TMainForm::btnCheckSelfClick},
+                                    {"btnQueryVersion", "查询版本号", &TMainForm::m_versionClick},
+                                    {"BtQurityZK", "查询字库", &TMainForm::BtQurityZKClick},
+                                    {"BtQurityWT", "查询位图", &TMainForm::BtQurityWTClick}}) {
+        QAction* a = action(name, text, slot);
         upper->addAction(a);
         upper->widgetForAction(a)->setFixedWidth(90);
     }
@@ -290,8 +290,9 @@ void TMainForm::buildPanes()
     BtSTX->setObjectName("BtSTX");
     BtCR = new QPushButton("<CR>", Panel1);
     BtCR->setObjectName("BtCR");
-    for (auto [b, text] : {std::pair{BtSOH, "SOH"}, {BtSTX, "STX"}, {BtCR, "CR"}})
-        connect(b, &QPushButton::clicked, this, [this, text] { notYet(text); });
+    connect(BtSOH, &QPushButton::clicked, this, &TMainForm::BtSOHClick);
+    connect(BtSTX, &QPushButton::clicked, this, &TMainForm::BtSTXClick);
+    connect(BtCR, &QPushButton::clicked, this, &TMainForm::CR1Click);
     showPage = new QLabel(Panel1);
     showPage->setObjectName("showPage");
 
@@ -676,6 +677,88 @@ void TMainForm::m_portSetClick()
         startReceiving();
     if (link_.PortType == kPortUsbApi && findChild<QAction*>("m_commonMode")->isChecked())
         m_commonModeClick();
+}
+
+// ---- quick commands -----------------------------------------------------------
+
+QuickContext TMainForm::quick()
+{
+    return QuickContext{link_, prompt_, *this, *waits_};
+}
+
+void TMainForm::pauseReceiving(int waitMs)
+{
+    if (!receivePaneShown_)
+        return;
+    workers_.ReceiveRunning = false;
+    stopReceiving();
+    waits_->sleep(waitMs);
+}
+
+void TMainForm::resumeReceiving()
+{
+    if (receivePaneShown_)
+        startReceiving();
+}
+
+void TMainForm::m_resertClick()
+{
+    QAction* button = findChild<QAction*>("btnResert");
+    button->setEnabled(false);
+    QuickContext q = quick();
+    if (ResetPrinter(q).usbClosed)
+        setPanel0(U(kPanelAfterUsbReset));
+    button->setEnabled(true);
+}
+
+void TMainForm::btnCheckSelfClick()
+{
+    QuickContext q = quick();
+    PrintSelfTest(q);
+}
+
+void TMainForm::m_versionClick()
+{
+    QuickContext q = quick();
+    QueryVersion(q);
+}
+
+void TMainForm::BtQurityZKClick()
+{
+    QuickContext q = quick();
+    QueryFonts(q);
+}
+
+void TMainForm::BtQurityWTClick()
+{
+    QuickContext q = quick();
+    QueryBitmaps(q);
+}
+
+void TMainForm::m_clearFontClick()
+{
+    QuickContext q = quick();
+    ClearFonts(q);
+}
+
+void TMainForm::insertControl(unsigned char byte)
+{
+    MemoSend->textCursor().insertText(
+        QString::fromStdString(ControlInsertion(byte, Cb_ShowHex->isChecked())));
+    MemoSend->setFocus();
+}
+
+void TMainForm::BtSOHClick()
+{
+    insertControl(0x01);
+}
+void TMainForm::BtSTXClick()
+{
+    insertControl(0x02);
+}
+void TMainForm::CR1Click()
+{
+    insertControl(0x0D);
 }
 
 // ---- edit, view, help -----------------------------------------------------------

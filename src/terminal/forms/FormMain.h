@@ -11,6 +11,8 @@
 #include "platform/Prompt.h"
 #include "platform/forms/QtDispatcher.h"
 #include "terminal/Pages.h"
+#include "terminal/QuickCommands.h"
+#include "terminal/ReceiveControl.h"
 #include "terminal/ReceivePane.h"
 
 class QAction;
@@ -24,7 +26,7 @@ class QWidget;
 
 namespace kova {
 
-class TMainForm : public QMainWindow, private WorkerHost, private ReceiveSink {
+class TMainForm : public QMainWindow, private WorkerHost, private ReceiveSink, private ReceiveControl {
     Q_OBJECT
 public:
     // prompt and driver replace the real ones in tests.
@@ -64,6 +66,15 @@ public slots:
     void Button9Click();
     void B_ReceiveSaveClick();
     void Timer1Timer();
+    void m_resertClick();
+    void btnCheckSelfClick();
+    void m_versionClick();
+    void BtQurityZKClick();
+    void BtQurityWTClick();
+    void m_clearFontClick();
+    void BtSOHClick();
+    void BtSTXClick();
+    void CR1Click();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -80,6 +91,12 @@ private:
     // which converts it for its own view.
     bool hexView() const override { return false; }
     void append(std::string_view raw) override { ShowReceived(std::string(raw)); }
+
+    // ReceiveControl: exchanges pause the receive pane's polling.
+    void pauseReceiving(int waitMs) override;
+    void resumeReceiving() override;
+    QuickContext quick();
+    void insertControl(unsigned char byte);
 
     void buildMenus();
     void buildToolBars();

@@ -328,6 +328,37 @@ TEST_F(MainFormTest, ClosingDuringAStalledSendDoesNotHang)
     EXPECT_EQ(form.link().ComHandle(), kNoHandle);
 }
 
+TEST_F(MainFormTest, ControlButtonsInsertAtTheCaretInBothViews)
+{
+    memoSend()->setPlainText("AB");
+    QTextCursor c = memoSend()->textCursor();
+    c.setPosition(1);
+    memoSend()->setTextCursor(c);
+    get<QPushButton>("BtSOH")->click();
+    EXPECT_EQ(memoSend()->toPlainText(), "A<\\x01>B");
+    get<QCheckBox>("Cb_ShowHex")->setChecked(true);
+    get<QAction>("STX1")->trigger();
+    get<QPushButton>("BtCR")->click();
+    EXPECT_TRUE(memoSend()->toPlainText().endsWith("42 02 0D ")) << memoSend()->toPlainText().toStdString();
+}
+
+TEST_F(MainFormTest, QueriesPauseTheReceivePaneAndRestartIt)
+{
+    sim::SimPrinter printer;
+    std::string error;
+    ASSERT_TRUE(printer.start(error)) << error;
+    connectTo(printer);
+    form.m_commonModeClick();
+    get<QAction>("btnQueryVersion")->trigger();
+    ASSERT_FALSE(prompt.messages().empty());
+    EXPECT_EQ(prompt.messages().back(), "版本号是:Vexa LP-2824 V1.20");
+    EXPECT_TRUE(shown().isEmpty()); // the reply went to the box, not the pane
+    get<QAction>("BtQurityZK")->trigger();
+    EXPECT_EQ(prompt.shown.back().caption, "查询字库");
+    printer.send("after");
+    ASSERT_TRUE(WaitFor([&] { return shown() == "after"; })) << shown().toStdString();
+}
+
 TEST_F(MainFormTest, StatusBarSwitchSetsTheWindowHeight)
 {
     form.show();

@@ -1,0 +1,48 @@
+#pragma once
+// The Prompt of the command line: results on standard output, every other
+// message on standard error, confirmations asked on a terminal only.
+#include <unistd.h>
+
+#include <iostream>
+
+#include "platform/Prompt.h"
+
+namespace kova::cli {
+
+class CliPrompt final : public Prompt {
+public:
+    explicit CliPrompt(bool yes = false) : yes_(yes) {}
+    bool refused = false; // a confirmation that could not be asked
+
+    void message(const std::string& text, const std::string&, Icon icon) override
+    {
+        if (icon == Icon::Information) {
+            std::cout << text << (text.empty() || text.back() != '\n' ? "\n" : "") << std::flush;
+        } else {
+            std::cerr << "kova: " << text << "\n";
+        }
+    }
+    bool confirm(const std::string& text, const std::string&, Icon) override
+    {
+        if (yes_)
+            return true;
+        if (!::isatty(STDIN_FILENO)) {
+            std::cerr << "kova: " << text
+                      << "\nkova: refused: standard input is not a terminal; give --yes\n";
+            refused = true;
+            return false;
+        }
+        std::cerr << text << " [y/N] " << std::flush;
+        std::string answer;
+        std::getline(std::cin, answer);
+        refused = !(answer == "y" || answer == "Y" || answer == "yes");
+        return !refused;
+    }
+    std::optional<FileChoice> openFile(const std::string&) override { return std::nullopt; }
+    std::optional<FileChoice> saveFile(const std::string&) override { return std::nullopt; }
+
+private:
+    bool yes_;
+};
+
+} // namespace kova::cli

@@ -1,0 +1,146 @@
+#include "terminal/QuickCommands.h"
+
+#include "terminal/AppTexts.h"
+#include "text/Gbk.h"
+
+namespace kova {
+
+namespace {
+
+constexpr const char* kMsgResetDone = "打印机复位成功,请关闭打印机重新进行连接!";
+constexpr const char* kMsgSendFailedBang = "数据发送失败!";
+constexpr const char* kMsgSendFailed = "发送数据失败";
+constexpr const char* kAskClearFonts =
+    "你确定清空所有字库吗?如果清空,打印机将不能工作,除非重新下载打印机内部字体!";
+constexpr const char* kNoticeClearFonts = "清空字库大约需要10分钟的时间,在这段时间中,请不要进行任何操作!";
+constexpr int kQueryPauseMs = 300;
+constexpr int kReplyWaitMs = 100;
+constexpr int kUsbResetPauseMs = 2000;
+
+bool Open(QuickContext& q, const char* caption)
+{
+    if (q.link.PortOpened)
+        return true;
+    q.prompt.message(kMsgOpenPortFirstText, caption);
+    return false;
+}
+
+// A message box shows the reply up to its first zero byte.
+std::string Shown(const std::string& reply)
+{
+    return GbkToUtf8(reply.substr(0, reply.find('\0')));
+}
+
+enum class ReplyShown { Always, WhenAny };
+
+QuickOutcome Query(QuickContext& q, std::string_view bytes, std::uint32_t timeoutMs, const char* caption,
+                   const char* writeFailed, const char* prefix, ReplyShown shown)
+{
+    q.link.WriteTimeout = timeoutMs;
+    if (!Open(q, caption))
+        return QuickOutcome::NotOpen;
+    q.receiving.pauseReceiving(kQueryPauseMs);
+    q.link.FlushReply();
+    QuickOutcome outcome = QuickOutcome::Done;
+    if (!q.link.WritePort(bytes)) {
+        q.prompt.message(writeFailed, caption);
+        outcome = QuickOutcome::WriteFailed;
+    } else {
+        q.clock.sleep(kReplyWaitMs);
+        const std::string reply = Shown(q.link.ReadPort());
+        if (shown == ReplyShown::Always || !reply.empty())
+            q.prompt.message(prefix + reply, caption, Icon::Information);
+        if (reply.empty())
+            outcome = QuickOutcome::NoReply;
+    }
+    q.receiving.resumeReceiving();
+    return outcome;
+}
+
+} // namespace
+
+ResetResult ResetPrinter(QuickContext& q)
+{
+    ResetResult result;
+    PortIO& link = q.link;
+    if (!Open(q, kCaptionReset)) {
+        result.outcome = QuickOutcome::NotOpen;
+    } else {
+        link.FlushReply();
+        link.WriteTimeout = 2000;
+        if (!link.WritePort("\x01#", 2)) {
+            q.prompt.message(kMsgSendFailedBang, kCaptionReset);
+            result.outcome = QuickOutcome::WriteFailed;
+            return result;
+        }
+    }
+    // Over USB the printer drops off the bus as it resets: the link is closed.
+    const int kind = link.PortType;
+    const bool handle = link.UsbHandle != kNoUsbHandle && link.UsbHandle != 0;
+    if ((kind == kPortUsbApi || kind == kPortUsbClass) && handle) {
+        if (kind == kPortUsbApi)
+            link.usbApi().CloseDevice(static_cast<std::int32_t>(link.UsbHandle.load()));
+        else
+            link.usbClass().CloseViVIZUdeveru();
+        link.UsbHandle = kNoUsbHandle;
+        q.clock.sleep(kUsbResetPauseMs);
+        q.prompt.message(kMsgResetDone, kCaptionReset, Icon::Information);
+        link.PortOpened = false;
+        link.PortType = kPortSerial;
+        result.usbClosed = true;
+    }
+    return result;
+}
+
+QuickOutcome PrintSelfTest(QuickContext& q)
+{
+    q.link.WriteTimeout = 2000;
+    if (!Open(q, kCaptionSelfTest))
+        return QuickOutcome::NotOpen;
+    q.link.FlushReply();
+    if (!q.link.WritePort("\x02Z", 2)) {
+        q.prompt.message(kMsgSendFailed, kCaptionSelfTest);
+        return QuickOutcome::WriteFailed;
+    }
+    return QuickOutcome::Done;
+}
+
+QuickOutcome QueryVersion(QuickContext& q)
+{
+    return Query(q, "\x02v", 3000, kCaptionVersion, kMsgSendFailed, "版本号是:", ReplyShown::Always);
+}
+
+QuickOutcome QueryFonts(QuickContext& q)
+{
+    return Query(q, "\x02WF", 2000, kCaptionFonts, kMsgSendFailedBang, "", ReplyShown::WhenAny);
+}
+
+QuickOutcome QueryBitmaps(QuickContext& q)
+{
+    return Query(q, "\x02WG", 2000, kCaptionBitmaps, kMsgSendFailed, "", ReplyShown::WhenAny);
+}
+
+QuickOutcome ClearFonts(QuickContext& q)
+{
+    q.link.WriteTimeout = 3000;
+    if (!Open(q, kCaptionClearFonts))
+        return QuickOutcome::NotOpen;
+    if (!q.prompt.confirm(kAskClearFonts, kCaptionClearFonts))
+        return QuickOutcome::Cancelled;
+    q.prompt.message(kNoticeClearFonts, kCaptionClearFonts, Icon::Warning);
+    q.link.FlushReply();
+    if (!q.link.WritePort("\x02Q", 2)) {
+        q.prompt.message(kMsgSendFailed, kCaptionClearFonts);
+        return QuickOutcome::WriteFailed;
+    }
+    return QuickOutcome::Done;
+}
+
+std::string ControlInsertion(unsigned char byte, bool hexView)
+{
+    static const char kDigits[] = "0123456789ABCDEF";
+    const std::string digits{kDigits[byte >> 4], kDigits[byte & 0x0F]};
+    return hexView ? digits + " " : "<\\x" + digits + ">";
+}
+
+} // namespace kova
