@@ -45,6 +45,7 @@ void PrintReceived(const std::string& bytes, bool hex);
 bool Receive(PortIO& link, std::int64_t forMs, bool hex, const volatile int* stop = nullptr);
 
 void AddTerminalCommands(CLI::App& app, int& status);
+void AddDeviceTestCommands(CLI::App& app, int& status);
 void AddQuickCommands(CLI::App& app, int& status);
 
 } // namespace kova::cli

@@ -7,6 +7,7 @@ int main(int argc, char** argv)
     app.require_subcommand(1);
     int status = kova::cli::kOk;
     kova::cli::AddTerminalCommands(app, status);
+    kova::cli::AddDeviceTestCommands(app, status);
     kova::cli::AddQuickCommands(app, status);
     try {
         app.parse(argc, argv);

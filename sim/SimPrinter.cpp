@@ -50,6 +50,36 @@ int ParseHex(std::string_view s)
     return v;
 }
 
+// The device test's commands by the bytes that fix them, and their full length.
+struct DeviceTestShape {
+    std::string_view head;
+    std::size_t length;
+};
+constexpr DeviceTestShape kDeviceTestShapes[] = {
+    {kCmdAuthenticate, kCmdAuthenticate.size()},
+    {kCmdQueryMoney, kCmdQueryMoney.size()},
+    {kCmdReadDevice, kCmdReadDevice.size()},
+    {kCmdFirmware, kCmdFirmware.size()},
+    {kCmdClearMoneyHead, kCmdClearMoneyHead.size() + 2 + kCmdClearMoneyTail.size()},
+    {kCmdWriteDeviceHead, kCmdWriteDeviceHead.size() + kDeviceNumberLength},
+};
+
+// STX "#" commands: 0 while cmd could still become one, -1 once it cannot.
+int DeviceTestLength(std::string_view cmd)
+{
+    bool pending = false;
+    for (const DeviceTestShape& s : kDeviceTestShapes) {
+        const std::size_t n = std::min(cmd.size(), s.head.size());
+        if (cmd.substr(0, n) != s.head.substr(0, n))
+            continue;
+        if (cmd.size() < s.head.size())
+            pending = true;
+        else
+            return static_cast<int>(s.length);
+    }
+    return pending ? 0 : -1;
+}
+
 // Length of the command cmd begins, 0 while more bytes are needed, -1 if unknown.
 int CommandLength(std::string_view cmd)
 {
@@ -58,6 +88,7 @@ int CommandLength(std::string_view cmd)
     if (cmd[0] == SOH)
         return cmd[1] == '#' ? 2 : -1;
     switch (cmd[1]) {
+    case '#': return DeviceTestLength(cmd);
     case 'k':
     case 'v':
     case 'Z':
@@ -79,7 +110,10 @@ int CommandLength(std::string_view cmd)
 
 } // namespace
 
-SimPrinter::SimPrinter(SimOptions options) : opt_(std::move(options)) {}
+SimPrinter::SimPrinter(SimOptions options)
+    : opt_(std::move(options)), money_(opt_.money), deviceNumber_(opt_.deviceNumber)
+{
+}
 
 SimPrinter::~SimPrinter()
 {
@@ -235,6 +269,9 @@ void SimPrinter::clearReceived()
     std::lock_guard l(mu_);
     received_.clear();
     commands_.clear();
+    label_.clear();
+    labels_ = 0;
+    clearCommands_ = 0;
 }
 std::vector<std::string> SimPrinter::commands() const
 {
@@ -250,6 +287,32 @@ void SimPrinter::setWord(int address, std::uint16_t value)
 {
     std::lock_guard l(mu_);
     memory_[address & 0xFF] = value;
+}
+
+std::string SimPrinter::money() const
+{
+    std::lock_guard l(mu_);
+    return money_;
+}
+std::string SimPrinter::deviceNumber() const
+{
+    std::lock_guard l(mu_);
+    return deviceNumber_;
+}
+int SimPrinter::clearCommands() const
+{
+    std::lock_guard l(mu_);
+    return clearCommands_;
+}
+std::string SimPrinter::label() const
+{
+    std::lock_guard l(mu_);
+    return label_;
+}
+int SimPrinter::labels() const
+{
+    std::lock_guard l(mu_);
+    return labels_;
 }
 
 bool SimPrinter::waitReceived(std::size_t count, int timeoutMs) const
@@ -353,12 +416,17 @@ void SimPrinter::take(std::string_view bytes)
 {
     received_.append(bytes);
     for (char b : bytes) {
+        takeLabel(b);
         if (b == STX || b == SOH)
             cmd_.assign(1, b);
         else if (!cmd_.empty())
             cmd_.push_back(b);
         else
             continue;
+        if (cmd_.size() == 2 && cmd_[0] == STX && cmd_[1] == 'f') {
+            inLabel_ = true; // a new label starts, an unfinished one is dropped
+            labelBuf_ = cmd_;
+        }
         int len = CommandLength(cmd_);
         if (len < 0) {
             cmd_.clear();
@@ -371,11 +439,52 @@ void SimPrinter::take(std::string_view bytes)
     changed_.notify_all();
 }
 
+// Called with mu_ held.
+void SimPrinter::takeLabel(char b)
+{
+    if (!inLabel_)
+        return;
+    labelBuf_.push_back(b);
+    if (b == '\0') {
+        label_ = std::move(labelBuf_);
+        labelBuf_.clear();
+        inLabel_ = false;
+        ++labels_;
+    }
+}
+
+void SimPrinter::handleDeviceTest(const std::string& cmd)
+{
+    const std::string_view c(cmd);
+    if (c == kCmdAuthenticate) {
+        reply(opt_.authReply);
+    } else if (c == kCmdQueryMoney) {
+        reply(money_);
+    } else if (c == kCmdReadDevice) {
+        reply(deviceNumber_);
+    } else if (c == kCmdFirmware) {
+        reply(opt_.firmware);
+    } else if (c.substr(0, kCmdWriteDeviceHead.size()) == kCmdWriteDeviceHead) {
+        deviceNumber_ = cmd.substr(kCmdWriteDeviceHead.size());
+    } else {
+        // One of the 24 amounts; all of them cleared leaves nothing.
+        ++clearCommands_;
+        const int slot = ParseHex(c.substr(kCmdClearMoneyHead.size(), 2));
+        if (slot >= 0 && slot < kClearMoneyCommands)
+            clearedSlots_ |= 1u << slot;
+        if (clearedSlots_ == (1u << kClearMoneyCommands) - 1) {
+            money_ = opt_.clearedMoney;
+            clearedSlots_ = 0;
+        }
+    }
+}
+
 void SimPrinter::handle(const std::string& cmd)
 {
     if (cmd[0] != STX)
         return; // SOH "#" resets; there is no state to lose
     switch (cmd[1]) {
+    case '#': handleDeviceTest(cmd); break;
     case 'k': reply(opt_.probeReply); break;
     case 'v': reply(opt_.version); break;
     case 'W': reply(cmd[2] == 'F' ? opt_.fonts : opt_.bitmaps); break;

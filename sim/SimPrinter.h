@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "devicetest/DeviceTest.h"
 #include "link/SerialPort.h"
 
 namespace kova::sim {
@@ -27,6 +28,13 @@ struct SimOptions {
     bool garbage = false;
     bool wordCrLf = false; // word replies followed by CR LF
     std::string linkPath;  // also reachable through this symlink
+
+    // The device test's queries.
+    std::string authReply = std::string(kAuthResponse); // reply to STX "#D7410XVRLSNWA"
+    std::string money = "1234.56";                      // reply to STX "#Z" until cleared
+    std::string clearedMoney = "0.00";                  // once all 24 amounts were cleared
+    std::string deviceNumber = "000000000001";          // reply to STX "#N" until one is written
+    std::string firmware = "KOVA-DT FW 2.07";           // reply to STX "#V"
 };
 
 class SimPrinter {
@@ -65,11 +73,20 @@ public:
     void setWord(int address, std::uint16_t value);
     // The line settings the link gave the terminal.
     LineSettings lineSettings() const;
+    // The device test's state: amount, device number, clear commands taken,
+    // and the last complete test label (STX "f" up to its zero byte).
+    std::string money() const;
+    std::string deviceNumber() const;
+    int clearCommands() const;
+    std::string label() const;
+    int labels() const;
 
 private:
     void run();
     void take(std::string_view bytes);
     void handle(const std::string& cmd);
+    void handleDeviceTest(const std::string& cmd);
+    void takeLabel(char b);
     void reply(std::string bytes);
     void writeMaster(std::string_view bytes);
     void closeFds();
@@ -93,6 +110,14 @@ private:
     std::deque<std::pair<std::int64_t, std::string>> replies_;
     std::array<std::uint16_t, 256> memory_{};
     std::uint32_t garbageSeed_ = 12345;
+    std::string money_;
+    std::string deviceNumber_;
+    std::uint32_t clearedSlots_ = 0;
+    int clearCommands_ = 0;
+    bool inLabel_ = false;
+    std::string labelBuf_;
+    std::string label_;
+    int labels_ = 0;
 };
 
 } // namespace kova::sim

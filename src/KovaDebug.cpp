@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "terminal/AppTexts.h"
+#include "devicetest/forms/DeviceTest.h"
 #include "terminal/forms/FormMain.h"
 
 int main(int argc, char** argv)
@@ -11,6 +12,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QString::fromUtf8(kova::kAppTitle));
     QApplication::setApplicationDisplayName(QString::fromUtf8(kova::kAppTitle));
     kova::TMainForm mainForm;
+    // Made at start-up and never shown; the hidden menu item opens a fresh one.
+    kova::TTestDevice testDevice(mainForm.link(), mainForm.prompt(), mainForm.receiveControl(), &mainForm);
     mainForm.show();
     return QApplication::exec();
 }

@@ -21,4 +21,4 @@ public:
     void resumeReceiving() override {}
 };
 
-}  // namespace kova
+} // namespace kova

@@ -9,56 +9,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "RunKova.h"
 #include "SimPrinter.h"
 
 namespace kova::test {
 namespace {
-
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string Quote(const std::string& s)
-{
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string Slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// Each run gets its own output files: tests run in parallel.
-std::string TempFile(const char* stem)
-{
-    std::string path = ::testing::TempDir() + stem + "-XXXXXX";
-    int fd = ::mkstemp(path.data());
-    if (fd >= 0)
-        ::close(fd);
-    return path;
-}
-
-Result Kova(const std::vector<std::string>& args)
-{
-    const std::string out = TempFile("kova-out"), err = TempFile("kova-err");
-    std::string cmd = Quote(KOVA_BIN);
-    for (const auto& a : args)
-        cmd += " " + Quote(a);
-    cmd += " </dev/null >" + Quote(out) + " 2>" + Quote(err);
-    Result r;
-    int raw = std::system(cmd.c_str());
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = Slurp(out);
-    r.err = Slurp(err);
-    std::remove(out.c_str());
-    std::remove(err.c_str());
-    return r;
-}
 
 class KovaTest : public ::testing::Test {
 protected:

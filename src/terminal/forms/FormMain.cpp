@@ -18,6 +18,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "devicetest/forms/DeviceTest.h"
 #include "link/forms/PortSet.h"
 #include "platform/forms/Icons.h"
 #include "platform/forms/QtPrompt.h"
@@ -196,7 +197,7 @@ void TMainForm::buildMenus()
     tools->addAction(action("m_queryFont", "查询字库", &TMainForm::BtQurityZKClick));
     tools->addAction(action("m_queryLogo", "查询位图", &TMainForm::BtQurityWTClick));
     tools->addAction(action("m_clearFont", "清空字库", &TMainForm::m_clearFontClick));
-    QAction* device = quick("Device", "sss");
+    QAction* device = action("Device", "sss", &TMainForm::DeviceClick);
     device->setVisible(false);
     tools->addAction(device);
 
@@ -746,6 +747,13 @@ void TMainForm::insertControl(unsigned char byte)
     MemoSend->textCursor().insertText(
         QString::fromStdString(ControlInsertion(byte, Cb_ShowHex->isChecked())));
     MemoSend->setFocus();
+}
+
+void TMainForm::DeviceClick()
+{
+    link_.FlushReply();
+    TTestDevice dialog(link_, prompt_, *this, this);
+    dialog.exec();
 }
 
 void TMainForm::BtSOHClick()

@@ -34,6 +34,8 @@ public:
     ~TMainForm() override;
 
     PortIO& link() { return link_; }
+    Prompt& prompt() { return prompt_; }
+    ReceiveControl& receiveControl() { return *this; }
     Workers& workers() { return workers_; }
     CommandPages& pages() { return pages_; }
     const ReceivePane& receivePane() const { return recv_; }
@@ -75,6 +77,7 @@ public slots:
     void BtSOHClick();
     void BtSTXClick();
     void CR1Click();
+    void DeviceClick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
