@@ -1,0 +1,273 @@
+#include "download/DownLoad.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "terminal/AppTexts.h"
+
+namespace kova {
+
+namespace {
+
+constexpr const char* kMsgEmptyFile = "没有选择文件,无法下载!";
+constexpr const char* kMsgWriteFailed = "写入数据失败!";
+constexpr const char* kMsgDoneReconnect = "下载完毕!请重新连接打印机!";
+constexpr const char* kMsgDone = "下载完毕!请执行其他操作!";
+constexpr const char* kMsgOpenFailed = "打开文件失败";
+constexpr const char* kAskUpgrade = "你将升级打印机监控程序,并且请检查打印机型号是否正确!";
+
+// The closing steps of the large-file scheme, after its last whole block.
+constexpr DownloadStep kLargeTail[] = {
+    {DownloadStep::Bar, 95}, {DownloadStep::Sleep, 100}, {DownloadStep::Bar, 96},  {DownloadStep::Sleep, 50},
+    {DownloadStep::Bar, 97}, {DownloadStep::Write, 0},   {DownloadStep::Bar, 98},  {DownloadStep::Sleep, 100},
+    {DownloadStep::Bar, 99}, {DownloadStep::Sleep, 200}, {DownloadStep::Bar, 100},
+};
+
+} // namespace
+
+std::uint64_t RoundHalfEven(std::uint64_t numerator, std::uint64_t denominator)
+{
+    const std::uint64_t q = numerator / denominator, rem = numerator % denominator;
+    if (2 * rem > denominator || (2 * rem == denominator && (q & 1)))
+        return q + 1;
+    return q;
+}
+
+DownloadSchedule::DownloadSchedule(std::uint64_t size, bool serial) : size_(size)
+{
+    if (serial) {
+        scheme_ = Scheme::ByteWise;
+        every_ = size / 100;
+    } else if (size < kLargeFileSize) {
+        scheme_ = Scheme::SmallFile;
+        blocks_ = 100;
+        blockSize_ = size / 100;
+        rest_ = size % 100;
+    } else {
+        scheme_ = Scheme::LargeFile;
+        blocks_ = size / kBlockSize;
+        blockSize_ = kBlockSize;
+        rest_ = size % kBlockSize;
+        every_ = RoundHalfEven(blocks_, 100);
+    }
+}
+
+bool DownloadSchedule::next(DownloadStep& step)
+{
+    switch (scheme_) {
+    case Scheme::ByteWise:
+        // The bar rises once every (size div 100) - 1 bytes and waits at 99.
+        if (phase_ == 0) {
+            phase_ = 1;
+            step = {DownloadStep::Bar, 0};
+            return true;
+        }
+        if (phase_ == 1) {
+            if (pendingBar_) {
+                pendingBar_ = false;
+                ++done_;
+                if (++counter_ == every_ && bar_ != 99) {
+                    counter_ = 1;
+                    step = {DownloadStep::Bar, static_cast<std::uint64_t>(++bar_)};
+                    return true;
+                }
+            }
+            if (done_ < size_) {
+                pendingBar_ = true;
+                step = {DownloadStep::Write, 1};
+                return true;
+            }
+            phase_ = 2;
+            step = {DownloadStep::Bar, 100};
+            return true;
+        }
+        return false;
+    case Scheme::SmallFile:
+        // Block k: the bar to k, then q bytes; then the rest, then 100.
+        if (done_ < blocks_) {
+            if (!pendingBar_) {
+                pendingBar_ = true;
+                step = {DownloadStep::Bar, done_};
+                return true;
+            }
+            pendingBar_ = false;
+            ++done_;
+            step = {DownloadStep::Write, blockSize_};
+            return true;
+        }
+        if (phase_ == 0) {
+            phase_ = 1;
+            step = {DownloadStep::Write, rest_};
+            return true;
+        }
+        if (phase_ == 1) {
+            phase_ = 2;
+            step = {DownloadStep::Bar, 100};
+            return true;
+        }
+        return false;
+    case Scheme::LargeFile:
+        if (pendingBar_) {
+            pendingBar_ = false;
+            if (counter_ == every_ && bar_ != 94) {
+                counter_ = 1;
+                step = {DownloadStep::Bar, static_cast<std::uint64_t>(++bar_)};
+                return true;
+            }
+            ++counter_;
+        }
+        if (done_ < blocks_) {
+            ++done_;
+            pendingBar_ = true;
+            step = {DownloadStep::Write, kBlockSize};
+            return true;
+        }
+        if (phase_ < static_cast<int>(std::size(kLargeTail))) {
+            step = kLargeTail[phase_++];
+            if (step.kind == DownloadStep::Write)
+                step.value = rest_;
+            return true;
+        }
+        return false;
+    }
+    return false;
+}
+
+namespace {
+
+// Reads the file a block at a time: no more than one block is ever held.
+class FileBlocks {
+public:
+    explicit FileBlocks(int fd) : fd_(fd) {}
+    // The next n bytes, or false when the file ends early or fails.
+    bool take(std::size_t n, const char*& data)
+    {
+        if (pos_ + n > buf_.size()) {
+            std::vector<char> next(buf_.begin() + static_cast<std::ptrdiff_t>(pos_), buf_.end());
+            const std::size_t want = std::max(n, kBlockSize) - next.size();
+            const std::size_t had = next.size();
+            next.resize(had + want);
+            std::size_t got = 0;
+            while (got < want) {
+                const ssize_t r = ::read(fd_, next.data() + had + got, want - got);
+                if (r < 0 && errno == EINTR)
+                    continue;
+                if (r <= 0)
+                    break;
+                got += static_cast<std::size_t>(r);
+            }
+            next.resize(had + got);
+            buf_.swap(next);
+            pos_ = 0;
+            if (n > buf_.size())
+                return false;
+        }
+        data = buf_.data() + pos_;
+        pos_ += n;
+        return true;
+    }
+
+private:
+    int fd_;
+    std::vector<char> buf_;
+    std::size_t pos_ = 0;
+};
+
+} // namespace
+
+DownloadOutcome DownloadFile(DownloadContext& d, const std::string& path)
+{
+    PortIO& link = d.link;
+    const int kind = link.PortType;
+    if (kind == kPortUsbApi)
+        link.usbApi().SetUSBTimeouts(static_cast<std::int32_t>(link.UsbHandle.load()), 50, 120);
+    else if (kind == kPortUsbClass)
+        link.usbClass().SetPortTimeout(45000, 100);
+    if (!link.PortOpened) {
+        d.prompt.message(kMsgOpenPortFirstText, kCaptionDownload, Icon::Information);
+        return DownloadOutcome::NotOpen;
+    }
+    link.WriteTimeout = kDownloadWriteTimeout;
+
+    // A file removed or locked since it was chosen gets a clear message, not a crash.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int err = fd < 0 ? errno : S_ISREG(st.st_mode) ? errno : EISDIR;
+        if (fd >= 0)
+            ::close(fd);
+        d.prompt.message(std::string(kMsgOpenFailed) + "\n" + path + ": " + std::strerror(err),
+                         kCaptionDownload, Icon::Error);
+        return DownloadOutcome::OpenFailed;
+    }
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    auto progress = [&](int bar, std::uint64_t sent) {
+        if (d.progress)
+            d.progress(bar, sent, size);
+    };
+    if (size == 0) {
+        ::close(fd);
+        d.prompt.message(kMsgEmptyFile, kCaptionDownload);
+        return DownloadOutcome::EmptyFile;
+    }
+
+    FileBlocks file(fd);
+    DownloadSchedule schedule(size, kind == kPortSerial);
+    DownloadStep step{};
+    std::uint64_t sent = 0;
+    bool ok = true;
+    while (ok && schedule.next(step)) {
+        switch (step.kind) {
+        case DownloadStep::Bar: progress(static_cast<int>(step.value), sent); break;
+        case DownloadStep::Sleep: d.clock.sleep(static_cast<std::int64_t>(step.value)); break;
+        case DownloadStep::Write: {
+            const char* data = nullptr;
+            const auto n = static_cast<std::size_t>(step.value);
+            ok = file.take(n, data) && link.WritePort(data, n);
+            sent += ok ? n : 0;
+            break;
+        }
+        }
+    }
+    // A serial download is finished when the line has sent it, not when the kernel holds it.
+    if (ok && kind == kPortSerial)
+        ok = link.DrainOutput(link.WriteTimeout);
+    ::close(fd);
+    if (!ok) {
+        d.prompt.message(kMsgWriteFailed, kCaptionDownload);
+        progress(0, sent);
+        return DownloadOutcome::WriteFailed;
+    }
+    if (kind == kPortUsbApi || kind == kPortUsbClass) {
+        link.CloseLink();
+        d.prompt.message(kMsgDoneReconnect, kCaptionDownload, Icon::Information);
+    } else {
+        d.prompt.message(kMsgDone, kCaptionDownload);
+    }
+    progress(0, sent);
+    return DownloadOutcome::Done;
+}
+
+UpgradeOutcome SendUpgradeCommand(PortIO& link, Prompt& prompt)
+{
+    link.WriteTimeout = kUpgradeWriteTimeout;
+    if (!link.PortOpened) {
+        prompt.message(kMsgOpenPortFirstText, kCaptionUpgrade);
+        return UpgradeOutcome::NotOpen;
+    }
+    if (!prompt.confirm(kAskUpgrade, kCaptionUpgrade))
+        return UpgradeOutcome::Cancelled;
+    link.FlushReply();
+    if (!link.WritePort(kUpgradeCommand, kUpgradeCommandSize)) {
+        prompt.message("发送数据失败", kCaptionUpgrade);
+        return UpgradeOutcome::WriteFailed;
+    }
+    return UpgradeOutcome::Sent;
+}
+
+} // namespace kova
