@@ -19,6 +19,8 @@
 #include <QToolButton>
 
 #include "devicetest/forms/DeviceTest.h"
+#include "download/DownLoad.h"
+#include "download/forms/DownLoad.h"
 #include "link/forms/PortSet.h"
 #include "platform/forms/Icons.h"
 #include "platform/forms/QtPrompt.h"
@@ -164,7 +166,7 @@ void TMainForm::buildMenus()
     comm->addSeparator();
     comm->addAction(action("m_resert", "复位", &TMainForm::m_resertClick, QKeySequence("Ctrl+R")));
     comm->addAction(action("CheckSelf1", "打印自检页", &TMainForm::btnCheckSelfClick));
-    comm->addAction(quick("m_upgrade", "升级程序"));
+    comm->addAction(action("m_upgrade", "升级程序", &TMainForm::m_upgradeClick));
     comm->addSeparator();
     comm->addAction(action("SOH1", "SOH", &TMainForm::BtSOHClick, QKeySequence("Ctrl+F1")));
     comm->addAction(action("STX1", "STX", &TMainForm::BtSTXClick, QKeySequence("Ctrl+F2")));
@@ -191,7 +193,7 @@ void TMainForm::buildMenus()
     QMenu* tools = bar->addMenu(U("工具(&T)"));
     tools->setObjectName("m_tools");
     tools->addAction(quick("m_deviceSet", "设备配置", QKeySequence("Ctrl+E")));
-    tools->addAction(quick("m_downFile", "下载文件", QKeySequence("Ctrl+D")));
+    tools->addAction(action("m_downFile", "下载文件", &TMainForm::m_downFileClick, QKeySequence("Ctrl+D")));
     tools->addSeparator();
     tools->addAction(action("m_version", "查询版本号", &TMainForm::m_versionClick));
     tools->addAction(action("m_queryFont", "查询字库", &TMainForm::BtQurityZKClick));
@@ -244,8 +246,7 @@ void TMainForm::buildToolBars()
     button("Tb_Send", "发送", IconKind::Send, &TMainForm::m_sendClick);
     QAction* eep = button("Tb_SetEEp", "设备设置", IconKind::Device, nullptr);
     connect(eep, &QAction::triggered, this, [this] { notYet("设备设置"); });
-    QAction* down = button("TbDownLoad", "下载文件", IconKind::Download, nullptr);
-    connect(down, &QAction::triggered, this, [this] { notYet("下载文件"); });
+    button("TbDownLoad", "下载文件", IconKind::Download, &TMainForm::m_downFileClick);
     lower->addSeparator();
     button("Bt_commmode", "隐藏接收栏", IconKind::HidePane, &TMainForm::m_commonModeClick)->setVisible(false);
     button("BT_rwMode", "显示接收栏", IconKind::ShowPane, &TMainForm::BT_rwModeClick);
@@ -747,6 +748,28 @@ void TMainForm::insertControl(unsigned char byte)
     MemoSend->textCursor().insertText(
         QString::fromStdString(ControlInsertion(byte, Cb_ShowHex->isChecked())));
     MemoSend->setFocus();
+}
+
+void TMainForm::m_downFileClick()
+{
+    if (!link_.PortOpened) {
+        prompt_.message(kMsgOpenPortFirstText, kCaptionDownFile);
+        return;
+    }
+    // Receiving stays off while the dialog has the link.
+    workers_.ReceiveRunning = false;
+    stopReceiving();
+    {
+        TDownDialog dialog(link_, prompt_, this);
+        dialog.exec();
+    }
+    resumeReceiving();
+}
+
+void TMainForm::m_upgradeClick()
+{
+    if (SendUpgradeCommand(link_, prompt_) == UpgradeOutcome::Sent)
+        m_downFileClick();
 }
 
 void TMainForm::DeviceClick()

@@ -78,6 +78,8 @@ public slots:
     void BtSTXClick();
     void CR1Click();
     void DeviceClick();
+    void m_downFileClick();
+    void m_upgradeClick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -359,6 +359,16 @@ TEST_F(MainFormTest, QueriesPauseTheReceivePaneAndRestartIt)
     ASSERT_TRUE(WaitFor([&] { return shown() == "after"; })) << shown().toStdString();
 }
 
+TEST_F(MainFormTest, DownloadAndUpgradeNeedAnOpenPort)
+{
+    get<QAction>("TbDownLoad")->trigger();
+    EXPECT_EQ(prompt.shown.back().text, "端口没有打开,请先打开端口!");
+    EXPECT_EQ(prompt.shown.back().caption, "下载文件");
+    get<QAction>("m_upgrade")->trigger();
+    EXPECT_EQ(prompt.shown.back().caption, "升级程序");
+    EXPECT_EQ(form.link().WriteTimeout, 8000u);
+}
+
 TEST_F(MainFormTest, StatusBarSwitchSetsTheWindowHeight)
 {
     form.show();

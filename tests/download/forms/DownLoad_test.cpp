@@ -1,0 +1,95 @@
+// The download dialog, driven by its object names, against the simulator.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <fstream>
+
+#include "SimPrinter.h"
+#include "download/forms/DownLoad.h"
+#include "link/SerialConnect.h"
+#include "platform/RecordingPrompt.h"
+
+namespace kova {
+namespace {
+
+std::string FileWith(const std::string& bytes)
+{
+    std::string path = ::testing::TempDir() + "dialog-download-XXXXXX";
+    const int fd = ::mkstemp(path.data());
+    if (fd >= 0)
+        ::close(fd);
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+class DownDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(printer.start(error)) << error;
+        SerialChoice c;
+        c.name = printer.path();
+        c.baud = 115200;
+        ASSERT_TRUE(ConnectSerial(link, c).ok());
+    }
+    template <typename T> T* get(const char* name)
+    {
+        T* w = dialog.findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    sim::SimPrinter printer;
+    PortIO link;
+    RecordingPrompt prompt;
+    TDownDialog dialog{link, prompt};
+};
+
+TEST_F(DownDialogTest, ControlsStartAsTheDialogShowsThem)
+{
+    EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("文件下载"));
+    EXPECT_EQ(dialog.size(), QSize(432, 116));
+    EXPECT_FALSE(get<QLineEdit>("EtDownFile")->isEnabled());
+    EXPECT_TRUE(get<QLineEdit>("EtDownFile")->isReadOnly());
+    EXPECT_EQ(get<QPushButton>("Button1")->text(), QString::fromUtf8("浏览"));
+    EXPECT_EQ(get<QPushButton>("BtDownLoad")->text(), QString::fromUtf8("下载"));
+    EXPECT_FALSE(get<QPushButton>("BtDownLoad")->isEnabled());
+    EXPECT_EQ(get<QProgressBar>("ProcessBar")->value(), 0);
+    EXPECT_EQ(get<QProgressBar>("ProcessBar")->maximum(), 100);
+}
+
+TEST_F(DownDialogTest, ChosenFileGoesOutByteForByte)
+{
+    std::string bytes(3000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i % 253);
+    const std::string path = FileWith(bytes);
+    prompt.files.push_back(FileChoice{path, 0});
+    get<QPushButton>("Button1")->click();
+    EXPECT_EQ(get<QLineEdit>("EtDownFile")->text().toStdString(), path);
+    ASSERT_TRUE(get<QPushButton>("BtDownLoad")->isEnabled());
+    get<QPushButton>("BtDownLoad")->click();
+    ASSERT_TRUE(printer.waitReceived(bytes.size(), 5000));
+    EXPECT_TRUE(printer.received() == bytes);
+    EXPECT_EQ(prompt.messages(), std::vector<std::string>{"下载完毕!请执行其他操作!"});
+    EXPECT_EQ(get<QProgressBar>("ProcessBar")->value(), 0);
+    EXPECT_EQ(get<QLineEdit>("EtDownFile")->text().toStdString(), path); // ready to send again
+    EXPECT_TRUE(link.PortOpened);
+}
+
+TEST_F(DownDialogTest, EmptyFileClearsTheChoice)
+{
+    prompt.files.push_back(FileChoice{FileWith(""), 0});
+    get<QPushButton>("Button1")->click();
+    get<QPushButton>("BtDownLoad")->click();
+    EXPECT_EQ(prompt.messages(), std::vector<std::string>{"没有选择文件,无法下载!"});
+    EXPECT_TRUE(get<QLineEdit>("EtDownFile")->text().isEmpty());
+    EXPECT_FALSE(get<QPushButton>("BtDownLoad")->isEnabled());
+    EXPECT_EQ(printer.receivedCount(), 0u);
+}
+
+} // namespace
+} // namespace kova
