@@ -47,5 +47,6 @@ bool Receive(PortIO& link, std::int64_t forMs, bool hex, const volatile int* sto
 void AddTerminalCommands(CLI::App& app, int& status);
 void AddDeviceTestCommands(CLI::App& app, int& status);
 void AddQuickCommands(CLI::App& app, int& status);
+void AddDownloadCommand(CLI::App& app, int& status);
 
 } // namespace kova::cli

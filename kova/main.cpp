@@ -9,6 +9,7 @@ int main(int argc, char** argv)
     kova::cli::AddTerminalCommands(app, status);
     kova::cli::AddDeviceTestCommands(app, status);
     kova::cli::AddQuickCommands(app, status);
+    kova::cli::AddDownloadCommand(app, status);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <utility>
 
+#include "download/DownLoad.h"
+
 namespace kova::sim {
 
 LineSettings ReadLineSettings(int masterFd);
@@ -101,6 +103,13 @@ int CommandLength(std::string_view cmd)
         if (cmd.size() < 3)
             return 0;
         return cmd[2] == 'e' ? 5 : cmd[2] == 'E' ? 9 : -1;
+    case '!': {
+        const std::string_view upgrade(kUpgradeCommand, kUpgradeCommandSize);
+        const std::size_t n = std::min(cmd.size(), upgrade.size());
+        if (cmd.substr(0, n) != upgrade.substr(0, n))
+            return -1;
+        return cmd.size() < upgrade.size() ? 0 : static_cast<int>(upgrade.size());
+    }
     case 'j': return 9;  // "j34000" CR LF
     case 'J': return 5;  // "JX0" + 0 or 1
     case '&': return 10; // "&05000100"
@@ -262,16 +271,34 @@ std::string SimPrinter::received() const
 std::size_t SimPrinter::receivedCount() const
 {
     std::lock_guard l(mu_);
-    return received_.size();
+    return receivedCount_;
 }
 void SimPrinter::clearReceived()
 {
     std::lock_guard l(mu_);
     received_.clear();
+    receivedCount_ = 0;
+    firmware_.clear();
+    firmwareCount_ = 0;
     commands_.clear();
     label_.clear();
     labels_ = 0;
     clearCommands_ = 0;
+}
+bool SimPrinter::upgrading() const
+{
+    std::lock_guard l(mu_);
+    return upgrading_;
+}
+std::string SimPrinter::firmware() const
+{
+    std::lock_guard l(mu_);
+    return firmware_;
+}
+std::size_t SimPrinter::firmwareCount() const
+{
+    std::lock_guard l(mu_);
+    return firmwareCount_;
 }
 std::vector<std::string> SimPrinter::commands() const
 {
@@ -319,7 +346,7 @@ bool SimPrinter::waitReceived(std::size_t count, int timeoutMs) const
 {
     std::unique_lock lock(mu_);
     return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                             [&] { return received_.size() >= count; });
+                             [&] { return receivedCount_ >= count; });
 }
 
 LineSettings SimPrinter::lineSettings() const
@@ -414,8 +441,17 @@ void SimPrinter::run()
 // Called with mu_ held.
 void SimPrinter::take(std::string_view bytes)
 {
-    received_.append(bytes);
-    for (char b : bytes) {
+    if (opt_.recordReceived)
+        received_.append(bytes);
+    receivedCount_ += bytes.size();
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (upgrading_) {
+            if (opt_.keepFirmware)
+                firmware_.append(bytes.substr(i));
+            firmwareCount_ += bytes.size() - i;
+            break;
+        }
+        const char b = bytes[i];
         takeLabel(b);
         if (b == STX || b == SOH)
             cmd_.assign(1, b);
@@ -433,6 +469,8 @@ void SimPrinter::take(std::string_view bytes)
         } else if (len > 0 && cmd_.size() == static_cast<std::size_t>(len)) {
             commands_.push_back(cmd_);
             handle(cmd_);
+            if (cmd_[0] == STX && cmd_[1] == '!')
+                upgrading_ = true;
             cmd_.clear();
         }
     }

@@ -28,6 +28,9 @@ struct SimOptions {
     bool garbage = false;
     bool wordCrLf = false; // word replies followed by CR LF
     std::string linkPath;  // also reachable through this symlink
+    // Off for transfers too big to hold: the bytes are then only counted.
+    bool recordReceived = true; // received() keeps every byte
+    bool keepFirmware = true;   // firmware() keeps the upgrade's bytes
 
     // The device test's queries.
     std::string authReply = std::string(kAuthResponse); // reply to STX "#D7410XVRLSNWA"
@@ -67,6 +70,11 @@ public:
     std::size_t receivedCount() const;
     void clearReceived();
     bool waitReceived(std::size_t count, int timeoutMs) const;
+    // After the upgrade command (STX "!" AA 55 A5 5A CR) every byte is
+    // firmware, taken as it is, never as commands.
+    bool upgrading() const;
+    std::string firmware() const;
+    std::size_t firmwareCount() const;
     // Recognised commands, each as the bytes that made it, in order of arrival.
     std::vector<std::string> commands() const;
     std::uint16_t word(int address) const;
@@ -103,6 +111,10 @@ private:
     mutable std::mutex mu_;
     mutable std::condition_variable changed_;
     std::string received_;
+    std::size_t receivedCount_ = 0;
+    bool upgrading_ = false;
+    std::string firmware_;
+    std::size_t firmwareCount_ = 0;
     std::vector<std::string> commands_;
     std::string cmd_;   // command being assembled
     std::string inbuf_; // input taken but not yet consumed (XOFF mode)
