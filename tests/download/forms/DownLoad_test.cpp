@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <fstream>
+#include <thread>
 
 #include "SimPrinter.h"
 #include "download/forms/DownLoad.h"
@@ -78,6 +79,24 @@ TEST_F(DownDialogTest, ChosenFileGoesOutByteForByte)
     EXPECT_EQ(get<QProgressBar>("ProcessBar")->value(), 0);
     EXPECT_EQ(get<QLineEdit>("EtDownFile")->text().toStdString(), path); // ready to send again
     EXPECT_TRUE(link.PortOpened);
+}
+
+TEST_F(DownDialogTest, FailedWriteKeepsTheFileForAnotherTry)
+{
+    printer.setBytesPerSecond(20000);
+    const std::string path = FileWith(std::string(300000, 'x'));
+    prompt.files.push_back(FileChoice{path, 0});
+    get<QPushButton>("Button1")->click();
+    std::thread unplug([this] {
+        printer.waitReceived(2000, 5000);
+        printer.vanish();
+    });
+    get<QPushButton>("BtDownLoad")->click();
+    unplug.join();
+    EXPECT_EQ(prompt.messages(), std::vector<std::string>{"写入数据失败!"});
+    EXPECT_EQ(get<QProgressBar>("ProcessBar")->value(), 0);
+    EXPECT_EQ(get<QLineEdit>("EtDownFile")->text().toStdString(), path);
+    EXPECT_TRUE(get<QPushButton>("BtDownLoad")->isEnabled());
 }
 
 TEST_F(DownDialogTest, EmptyFileClearsTheChoice)
