@@ -1,0 +1,184 @@
+#include "config/IniFile.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "terminal/TextFiles.h"
+
+namespace kova {
+
+namespace {
+
+constexpr std::string_view kNewLine = "\r\n";
+
+struct Line {
+    std::size_t begin;
+    std::size_t end;  // before the CR LF or LF
+    std::size_t next; // start of the following line
+};
+
+Line LineAt(const std::string& text, std::size_t begin)
+{
+    const std::size_t lf = text.find('\n', begin);
+    if (lf == std::string::npos)
+        return {begin, text.size(), text.size()};
+    const std::size_t end = lf > begin && text[lf - 1] == '\r' ? lf - 1 : lf;
+    return {begin, end, lf + 1};
+}
+
+std::string_view Trim(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool IsLead(char c)
+{
+    return static_cast<unsigned char>(c) >= 0x81;
+}
+
+char Lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The trail byte of a GBK pair may be an ASCII letter, so pairs compare exactly.
+bool SameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (IsLead(a[i]) && i + 1 < a.size()) {
+            if (a[i] != b[i] || a[i + 1] != b[i + 1])
+                return false;
+            ++i;
+        } else if (Lower(a[i]) != Lower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A GBK trail byte may be ']', so double-byte pairs are skipped.
+std::size_t FindClose(std::string_view s)
+{
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == ']')
+            return i;
+        if (IsLead(s[i]))
+            ++i;
+    }
+    return std::string_view::npos;
+}
+
+std::optional<std::string_view> SectionName(std::string_view content)
+{
+    const std::string_view t = Trim(content);
+    if (t.empty() || t.front() != '[')
+        return std::nullopt;
+    const std::string_view inner = t.substr(1);
+    return Trim(inner.substr(0, FindClose(inner)));
+}
+
+bool IsBlank(std::string_view content)
+{
+    return Trim(content).empty();
+}
+
+struct Found {
+    bool section = false;
+    std::size_t insertAt = 0; // after the section's last non-blank line
+    bool insertNeedsBreak = false;
+    bool key = false;
+    std::size_t valueBegin = 0;
+    std::size_t valueEnd = 0;
+};
+
+Found Find(const std::string& text, std::string_view section, std::string_view key)
+{
+    Found f;
+    bool inside = false;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const Line line = LineAt(text, pos);
+        pos = line.next;
+        const std::string_view content(text.data() + line.begin, line.end - line.begin);
+        if (const auto name = SectionName(content)) {
+            if (f.section)
+                break;
+            inside = SameName(*name, section);
+            f.section = inside;
+        }
+        if (!inside)
+            continue;
+        if (!IsBlank(content)) {
+            f.insertAt = line.next;
+            f.insertNeedsBreak = line.end == line.next;
+        }
+        const std::string_view t = Trim(content);
+        if (t.empty() || t.front() == ';' || t.front() == '[')
+            continue;
+        const std::size_t eq = content.find('=');
+        if (eq == std::string_view::npos || !SameName(Trim(content.substr(0, eq)), key))
+            continue;
+        f.key = true;
+        f.valueBegin = line.begin + eq + 1;
+        f.valueEnd = line.end;
+        return f;
+    }
+    return f;
+}
+
+} // namespace
+
+bool IniFile::load(const std::string& path, std::string& error)
+{
+    text_.clear();
+    error.clear();
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec) && !ec)
+        return true;
+    return ReadWholeFile(path, text_, error);
+}
+
+std::string IniFile::read(std::string_view section, std::string_view key, std::string_view def) const
+{
+    const Found f = Find(text_, section, key);
+    if (!f.key)
+        return std::string(def);
+    return std::string(Trim(std::string_view(text_).substr(f.valueBegin, f.valueEnd - f.valueBegin)));
+}
+
+bool IniFile::has(std::string_view section, std::string_view key) const
+{
+    return Find(text_, section, key).key;
+}
+
+void IniFile::write(std::string_view section, std::string_view key, std::string_view value)
+{
+    const Found f = Find(text_, section, key);
+    const std::string entry = std::string(key) + "=" + std::string(value);
+    if (f.key) {
+        text_.replace(f.valueBegin, f.valueEnd - f.valueBegin, value);
+    } else if (f.section) {
+        if (f.insertNeedsBreak)
+            text_.insert(f.insertAt, std::string(kNewLine) + entry);
+        else
+            text_.insert(f.insertAt, entry + std::string(kNewLine));
+    } else {
+        if (!text_.empty() && text_.back() != '\n')
+            text_ += kNewLine;
+        text_ += "[" + std::string(section) + "]" + std::string(kNewLine) + entry + std::string(kNewLine);
+    }
+}
+
+bool IniFile::save(const std::string& path, std::string& error) const
+{
+    return WriteFileReplacing(path, text_, error);
+}
+
+} // namespace kova

@@ -1,0 +1,26 @@
+#pragma once
+// A profile (INI) file kept as its raw GBK bytes, read and written the way the
+// Windows profile functions do, so that every untouched byte survives a save.
+#include <string>
+#include <string_view>
+
+namespace kova {
+
+class IniFile {
+public:
+    // A missing file is an empty profile; false + error only when reading fails.
+    bool load(const std::string& path, std::string& error);
+    // Section and key names match without ASCII case; the first match wins.
+    std::string read(std::string_view section, std::string_view key, std::string_view def) const;
+    bool has(std::string_view section, std::string_view key) const;
+    // Replaces the value in place, or appends the key to its section, or appends a new section.
+    void write(std::string_view section, std::string_view key, std::string_view value);
+    // Through a temporary file renamed into place: a failed save leaves the old file.
+    bool save(const std::string& path, std::string& error) const;
+    const std::string& text() const { return text_; }
+
+private:
+    std::string text_;
+};
+
+} // namespace kova

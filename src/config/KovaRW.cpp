@@ -1,0 +1,130 @@
+#include "config/KovaRW.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace kova {
+
+namespace {
+
+constexpr char kStx = '\x02';
+
+bool IsHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return c - 'a' + 10;
+}
+
+} // namespace
+
+std::string ReadConfigWord(PortIO& link, std::string_view address, Clock& clock)
+{
+    if (address.size() != 2)
+        return std::string(kReadFailed);
+    link.WriteTimeout = kConfigWriteTimeoutMs;
+    link.FlushReply();
+    std::string frame{kStx, 'K', 'e'};
+    frame += address;
+    if (!link.WritePort(frame))
+        return std::string(kReadFailed);
+    clock.sleep(kConfigReplyWaitMs);
+    std::string reply = link.ReadPort();
+    if (reply.empty())
+        return std::string(kReadFailed);
+    return reply.substr(0, 4);
+}
+
+std::string ReadConfigWord(PortIO& link, std::string_view address)
+{
+    return ReadConfigWord(link, address, link.clock());
+}
+
+bool WriteConfigWord(PortIO& link, std::string_view address, std::string_view value)
+{
+    if (address.size() != 2 || value.size() < 4)
+        return false;
+    link.WriteTimeout = kConfigWriteTimeoutMs;
+    link.FlushReply();
+    std::string frame{kStx, 'K', 'E'};
+    frame += address;
+    frame += value.substr(0, 4);
+    return link.WritePort(frame);
+}
+
+bool HexWordToInt(std::string_view text, int& value)
+{
+    text = text.substr(0, 4);
+    if (text.empty())
+        return false;
+    int result = 0;
+    for (char c : text) {
+        if (!IsHexDigit(c))
+            return false;
+        result = result * 16 + HexDigit(c);
+    }
+    value = result;
+    return true;
+}
+
+int HexWordToInt(std::string_view text)
+{
+    int value = 0;
+    if (!HexWordToInt(text, value))
+        throw std::invalid_argument("not a hexadecimal word: " + std::string(text));
+    return value;
+}
+
+std::string WordToHex(std::uint16_t word)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(word));
+    return text;
+}
+
+std::string CounterToHex(std::uint32_t counter)
+{
+    char text[12];
+    std::snprintf(text, sizeof text, "%08lX", static_cast<unsigned long>(counter));
+    return text;
+}
+
+std::uint16_t TestBit(std::uint16_t word, int bit)
+{
+    if (bit < 0 || bit > 15)
+        return 0;
+    return static_cast<std::uint16_t>(word & (1u << bit));
+}
+
+std::uint16_t BitIfSet(int index, int bit)
+{
+    if (index == 0 || bit < 0 || bit > 15)
+        return 0;
+    return static_cast<std::uint16_t>(1u << bit);
+}
+
+bool CloseCommedCheck(PortIO& link, bool close)
+{
+    link.FlushReply();
+    if (close) {
+        link.WritePort(std::string{kStx} + "j34000\r\n");
+        link.WritePort(std::string{kStx} + "JX01");
+    } else {
+        link.WritePort(std::string{kStx} + "JX00");
+    }
+    return true;
+}
+
+bool FinishUpdate(PortIO& link)
+{
+    return link.WritePort(std::string{kStx} + "&05000100");
+}
+
+} // namespace kova

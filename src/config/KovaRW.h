@@ -1,0 +1,49 @@
+#pragma once
+// The printer's parameter memory: 16-bit words at one-byte addresses, read
+// and written as hexadecimal text, plus the frames that bracket an update.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "link/PortIO.h"
+#include "platform/Clock.h"
+
+namespace kova {
+
+// What a failed read yields; a value text never exceeds four characters.
+inline constexpr std::string_view kReadFailed = "False";
+inline constexpr std::uint32_t kConfigWriteTimeoutMs = 5000;
+inline constexpr std::int64_t kConfigReplyWaitMs = 100;
+
+// address: two hexadecimal characters. The value text (first four characters
+// of the reply), or kReadFailed when the write failed or nothing came back.
+std::string ReadConfigWord(PortIO& link, std::string_view address, Clock& clock);
+std::string ReadConfigWord(PortIO& link, std::string_view address);
+
+// value: its first four characters are sent as they stand. A shorter value
+// has no frame and is refused, as is an address that is not two characters.
+bool WriteConfigWord(PortIO& link, std::string_view address, std::string_view value);
+
+// The first four characters as a hexadecimal number; false, value untouched,
+// unless they are one to four hexadecimal digits.
+bool HexWordToInt(std::string_view text, int& value);
+// Throws std::invalid_argument where the form above is false.
+int HexWordToInt(std::string_view text);
+
+// Four upper-case hexadecimal digits, as words are written.
+std::string WordToHex(std::uint16_t word);
+// Eight upper-case digits: the last four are the low word (lower address).
+std::string CounterToHex(std::uint32_t counter);
+
+// Non-zero when bit (0 to 15) is set in word.
+std::uint16_t TestBit(std::uint16_t word, int bit);
+// The bit's value unless the radio group's item 0 is chosen.
+std::uint16_t BitIfSet(int index, int bit);
+
+// Sends the check-off frames when close, else the check-on frame. Failures
+// are not the caller's concern, so it is always true.
+bool CloseCommedCheck(PortIO& link, bool close);
+// The frame that ends an update; true when the link took all of it.
+bool FinishUpdate(PortIO& link);
+
+} // namespace kova

@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "SimPrinter.h"
+#include "config/KovaRW.h"
+#include "link/FakeParallel.h"
+#include "link/FakeSerial.h"
+
+namespace kova::test {
+namespace {
+
+const std::string STX = "\x02";
+
+// A serial link to a fake printer whose clock only moves when waited on.
+struct Rig {
+    Rig()
+    {
+        EXPECT_TRUE(link.OpenComPort("/dev/ttyS0", 115200, 8, 0, 1, 0));
+        link.PortOpened = true;
+    }
+    ManualClock clock;
+    FakeLine line{clock};
+    FakeSerialDriver driver{line};
+    PortIO link{driver, clock};
+};
+
+TEST(KovaRW, EveryFrameGoesOutByteForByte)
+{
+    struct Case {
+        const char* name;
+        bool (*send)(PortIO&);
+        std::string wire;
+    };
+    const Case cases[] = {
+        {"read", [](PortIO& l) { return ReadConfigWord(l, "52") == kReadFailed; }, STX + "Ke52"},
+        {"write", [](PortIO& l) { return WriteConfigWord(l, "0A", "00A0"); }, STX + "KE0A00A0"},
+        {"write as typed", [](PortIO& l) { return WriteConfigWord(l, "1f", "00a0"); }, STX + "KE1f00a0"},
+        {"write, first four", [](PortIO& l) { return WriteConfigWord(l, "44", "00015"); }, STX + "KE440001"},
+        {"check off", [](PortIO& l) { return CloseCommedCheck(l, true); }, STX + "j34000\r\n" + STX + "JX01"},
+        {"check on", [](PortIO& l) { return CloseCommedCheck(l, false); }, STX + "JX00"},
+        {"finish update", [](PortIO& l) { return FinishUpdate(l); }, STX + "&05000100"},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        EXPECT_TRUE(c.send(rig.link)) << c.name;
+        EXPECT_EQ(rig.line.wire, c.wire) << c.name;
+    }
+    EXPECT_EQ(cases[0].wire.size(), 5u);
+    EXPECT_EQ(cases[1].wire.size(), 9u);
+    EXPECT_EQ(cases[4].wire.size(), 9u + 5u);
+    EXPECT_EQ(cases[6].wire.size(), 10u);
+}
+
+TEST(KovaRW, ReadKeepsTheFirstFourCharactersOfTheReply)
+{
+    struct Case {
+        std::string reply;
+        std::string value;
+    };
+    const Case cases[] = {
+        {"0050", "0050"},  {"0050\r\n", "0050"}, {"0064\r\nXYZ", "0064"}, {"12", "12"},
+        {"False", "Fals"}, {"00a0", "00a0"},     {"", "False"},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        if (!c.reply.empty())
+            rig.line.arrive(c.reply, kConfigReplyWaitMs);
+        EXPECT_EQ(ReadConfigWord(rig.link, "10"), c.value) << c.reply;
+    }
+}
+
+TEST(KovaRW, ReadWaitsOneHundredMillisecondsForTheReply)
+{
+    Rig onTime;
+    onTime.line.arrive("0050", 100);
+    EXPECT_EQ(ReadConfigWord(onTime.link, "10"), "0050");
+    EXPECT_EQ(onTime.clock.now(), 100);
+
+    Rig late;
+    late.line.arrive("0050", 101);
+    EXPECT_EQ(ReadConfigWord(late.link, "10"), "False");
+    EXPECT_EQ(late.clock.now(), 100);
+
+    // The wait goes through the clock it is given.
+    Rig other;
+    ManualClock given;
+    other.line.arrive("0050", 0);
+    EXPECT_EQ(ReadConfigWord(other.link, "10", given), "False");
+    EXPECT_EQ(given.now(), 100);
+    EXPECT_EQ(other.clock.now(), 0);
+}
+
+TEST(KovaRW, StaleInputIsDrainedBeforeTheFrame)
+{
+    Rig rig;
+    rig.line.arrive("9999", 0);
+    rig.line.arrive("0050", 100);
+    EXPECT_EQ(ReadConfigWord(rig.link, "10"), "0050");
+
+    Rig writer;
+    writer.line.arrive("junk", 0);
+    EXPECT_TRUE(WriteConfigWord(writer.link, "10", "0001"));
+    EXPECT_EQ(writer.link.InputPending(), 0u);
+}
+
+TEST(KovaRW, EachExchangeLeavesTheWriteTimeoutAtFiveSeconds)
+{
+    Rig rig;
+    rig.link.WriteTimeout = 20;
+    ReadConfigWord(rig.link, "10");
+    EXPECT_EQ(rig.link.WriteTimeout.load(), 5000u);
+    rig.link.WriteTimeout = 20;
+    WriteConfigWord(rig.link, "10", "0001");
+    EXPECT_EQ(rig.link.WriteTimeout.load(), 5000u);
+}
+
+TEST(KovaRW, FailedWriteReadsNothingAndWaitsNot)
+{
+    Rig rig;
+    rig.line.gone = true;
+    rig.line.arrive("0050", 0);
+    EXPECT_EQ(ReadConfigWord(rig.link, "10"), "False");
+    EXPECT_EQ(rig.clock.now(), 0);
+    EXPECT_FALSE(WriteConfigWord(rig.link, "10", "0001"));
+    EXPECT_FALSE(FinishUpdate(rig.link));
+    EXPECT_TRUE(CloseCommedCheck(rig.link, true));
+    EXPECT_TRUE(CloseCommedCheck(rig.link, false));
+    EXPECT_EQ(rig.line.wire, "");
+}
+
+TEST(KovaRW, MalformedAddressOrShortValueSendsNothing)
+{
+    Rig rig;
+    EXPECT_EQ(ReadConfigWord(rig.link, "1"), "False");
+    EXPECT_EQ(ReadConfigWord(rig.link, "100"), "False");
+    EXPECT_FALSE(WriteConfigWord(rig.link, "10", "050"));
+    EXPECT_FALSE(WriteConfigWord(rig.link, "10", ""));
+    EXPECT_FALSE(WriteConfigWord(rig.link, "", "0050"));
+    EXPECT_EQ(rig.line.wire, "");
+    EXPECT_EQ(rig.clock.now(), 0);
+}
+
+TEST(KovaRW, ParallelLinkSendsTheFrameButReadsFalse)
+{
+    ManualClock clock;
+    FakeParallelPort regs{clock};
+    FakeServiceManager scm;
+    FakeOsInfo os;
+    os.platformId = 1;
+    DriverService driver{scm, os};
+    ParallelPort port{regs, clock, driver};
+    ASSERT_TRUE(port.OpenLptPort(kLpt1Base));
+    FakeLine line{clock};
+    FakeSerialDriver serial{line};
+    PortIO link{serial, clock, LinkLibraries{&port, nullptr, nullptr}};
+    link.PortType = kPortParallel;
+    link.PortOpened = true;
+
+    EXPECT_EQ(ReadConfigWord(link, "10"), "False");
+    EXPECT_EQ(regs.received, STX + "Ke10");
+    EXPECT_TRUE(WriteConfigWord(link, "10", "0050"));
+    EXPECT_EQ(regs.received, STX + "Ke10" + STX + "KE100050");
+}
+
+TEST(KovaRW, HexWordToIntReadsTheFirstFourCharacters)
+{
+    struct Case {
+        const char* text;
+        int value;
+    };
+    const Case cases[] = {
+        {"0050", 0x50}, {"00a0", 0xA0}, {"00A0", 0xA0},     {"FFFF", 0xFFFF},  {"ffff", 0xFFFF},
+        {"12", 0x12},   {"7", 7},       {"0050\r\n", 0x50}, {"12345", 0x1234}, {"0000", 0},
+    };
+    for (const Case& c : cases) {
+        int value = -1;
+        EXPECT_TRUE(HexWordToInt(c.text, value)) << c.text;
+        EXPECT_EQ(value, c.value) << c.text;
+        EXPECT_EQ(HexWordToInt(c.text), c.value) << c.text;
+    }
+}
+
+TEST(KovaRW, HexWordToIntRefusesTextThatIsNotHexadecimal)
+{
+    for (const char* text : {"", "False", "Fals", "12G4", "-001", " 012", "0x12", "+1", "1 2", "\r\n"}) {
+        int value = 42;
+        EXPECT_FALSE(HexWordToInt(text, value)) << text;
+        EXPECT_EQ(value, 42) << text;
+        EXPECT_THROW(HexWordToInt(text), std::invalid_argument) << text;
+    }
+}
+
+TEST(KovaRW, WordsAndCountersBecomeUpperCaseDigits)
+{
+    EXPECT_EQ(WordToHex(5), "0005");
+    EXPECT_EQ(WordToHex(0xA0), "00A0");
+    EXPECT_EQ(WordToHex(0xFFFF), "FFFF");
+    EXPECT_EQ(CounterToHex(70000), "00011170");
+    EXPECT_EQ(CounterToHex(0), "00000000");
+    EXPECT_EQ(CounterToHex(0xFFFFFFFFu), "FFFFFFFF");
+}
+
+TEST(KovaRW, TestBitIsTheWordMaskedByTheBit)
+{
+    struct Case {
+        std::uint16_t word;
+        int bit;
+        std::uint16_t result;
+    };
+    const Case cases[] = {
+        {0x0080, 7, 0x80}, {0x0080, 6, 0},      {0x0001, 0, 1},  {0x00FE, 0, 0},  {0xFF7F, 7, 0},
+        {0xFFFF, 3, 0x08}, {0x0100, 8, 0x0100}, {0xFFFF, 16, 0}, {0xFFFF, -1, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TestBit(c.word, c.bit), c.result) << c.word << " bit " << c.bit;
+}
+
+TEST(KovaRW, BitIfSetIsZeroOnlyForItemZero)
+{
+    struct Case {
+        int index;
+        int bit;
+        std::uint16_t result;
+    };
+    const Case cases[] = {
+        {0, 0, 0}, {0, 7, 0}, {1, 0, 1}, {1, 7, 0x80}, {2, 3, 0x08}, {-1, 5, 0x20}, {1, 16, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BitIfSet(c.index, c.bit), c.result) << c.index << " bit " << c.bit;
+}
+
+// A clock whose reply wait lasts until the printer's reply is at the link,
+// so the real-terminal test does not depend on the machine's speed.
+class ReplyClock final : public Clock {
+public:
+    explicit ReplyClock(PortIO& link) : link_(link) {}
+    std::int64_t now() override { return SystemClock::instance().now(); }
+    void sleep(std::int64_t) override
+    {
+        for (std::int64_t end = now() + 5000; now() < end && link_.InputPending() < 4;)
+            SystemClock::instance().sleep(1);
+    }
+
+private:
+    PortIO& link_;
+};
+
+TEST(KovaRWSim, ReadsAndWritesThePrinterMemory)
+{
+    for (bool crlf : {false, true}) {
+        sim::SimOptions options;
+        options.wordCrLf = crlf;
+        sim::SimPrinter printer(options);
+        std::string error;
+        ASSERT_TRUE(printer.start(error)) << error;
+        PortIO link;
+        ASSERT_TRUE(link.OpenComPort(printer.path(), 38400, 8, 0, 1, 0));
+        link.PortOpened = true;
+        ReplyClock clock(link);
+
+        printer.setWord(0x10, 0x0050);
+        EXPECT_EQ(ReadConfigWord(link, "10", clock), "0050") << crlf;
+
+        ASSERT_TRUE(CloseCommedCheck(link, true));
+        ASSERT_TRUE(WriteConfigWord(link, "2A", "00a0"));
+        ASSERT_TRUE(FinishUpdate(link));
+        ASSERT_TRUE(CloseCommedCheck(link, false));
+        const std::vector<std::string> update = {
+            STX + "j34000\r\n", STX + "JX01", STX + "KE2A00a0", STX + "&05000100", STX + "JX00",
+        };
+        ASSERT_TRUE(printer.waitReceived(5 + 9 + 5 + 9 + 10 + 5, 5000));
+        std::vector<std::string> commands = printer.commands();
+        ASSERT_EQ(commands.size(), 1 + update.size());
+        EXPECT_EQ(commands[0], STX + "Ke10");
+        EXPECT_EQ(std::vector<std::string>(commands.begin() + 1, commands.end()), update);
+        EXPECT_EQ(printer.word(0x2A), 0x00A0);
+        EXPECT_EQ(ReadConfigWord(link, "2A", clock), "00A0") << crlf;
+        link.CloseLink();
+    }
+}
+
+} // namespace
+} // namespace kova::test
