@@ -13,6 +13,8 @@
 #include <cstring>
 #include <utility>
 
+#include "config/KovaRW.h"
+#include "config/ParamMapA.h"
 #include "download/DownLoad.h"
 
 namespace kova::sim {
@@ -314,6 +316,26 @@ void SimPrinter::setWord(int address, std::uint16_t value)
 {
     std::lock_guard l(mu_);
     memory_[address & 0xFF] = value;
+}
+void SimPrinter::LoadModelADefaults()
+{
+    std::lock_guard l(mu_);
+    for (const ParamEntry& entry : ParamMapA()) {
+        int value = 0;
+        if (HexWordToInt(entry.fileDefault, value))
+            memory_[entry.address] = static_cast<std::uint16_t>(value);
+        if (entry.kind == ParamKind::Counter)
+            memory_[entry.highAddress] = 0;
+    }
+    // Where the file has no default or a fresh printer differs from it.
+    memory_[0x40] = 0x0100;
+    memory_[0x2A] = 0x0080;
+    memory_[0x0A] = 0x04D2; // 1234 labels
+    memory_[0x0C] = 0x1A80; // 6784 dots
+    memory_[0x0D] = 0x0006;
+    memory_[0x4A] = 0xFFFF; // history never recorded
+    memory_[0x4B] = 0xFFFF;
+    memory_[0x4C] = 0x0010;
 }
 
 std::string SimPrinter::money() const

@@ -79,6 +79,9 @@ public:
     std::vector<std::string> commands() const;
     std::uint16_t word(int address) const;
     void setWord(int address, std::uint16_t value);
+    // A model A printer as it leaves the factory: the parameter file's
+    // defaults, a USB id of "0100" and a few counts already run up.
+    void LoadModelADefaults();
     // The line settings the link gave the terminal.
     LineSettings lineSettings() const;
     // The device test's state: amount, device number, clear commands taken,

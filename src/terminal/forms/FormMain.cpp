@@ -18,6 +18,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "config/ModelProbe.h"
+#include "config/forms/EepromSet.h"
 #include "devicetest/forms/DeviceTest.h"
 #include "download/DownLoad.h"
 #include "download/forms/DownLoad.h"
@@ -143,11 +145,6 @@ void TMainForm::buildMenus()
 {
     QMenuBar* bar = menuBar();
     bar->setObjectName("MainMenu1");
-    auto quick = [this](const char* name, const char* text, const QKeySequence& key = {}) {
-        QAction* a = action(name, text, nullptr, key);
-        connect(a, &QAction::triggered, this, [this, text] { notYet(text); });
-        return a;
-    };
 
     QMenu* file = bar->addMenu(U("文件(&F)"));
     file->setObjectName("m_file");
@@ -192,7 +189,7 @@ void TMainForm::buildMenus()
 
     QMenu* tools = bar->addMenu(U("工具(&T)"));
     tools->setObjectName("m_tools");
-    tools->addAction(quick("m_deviceSet", "设备配置", QKeySequence("Ctrl+E")));
+    tools->addAction(action("m_deviceSet", "设备配置", &TMainForm::m_deviceSetClick, QKeySequence("Ctrl+E")));
     tools->addAction(action("m_downFile", "下载文件", &TMainForm::m_downFileClick, QKeySequence("Ctrl+D")));
     tools->addSeparator();
     tools->addAction(action("m_version", "查询版本号", &TMainForm::m_versionClick));
@@ -244,8 +241,7 @@ void TMainForm::buildToolBars()
     lower->addSeparator();
     button("Tb_PortSet", "端口设置", IconKind::Port, &TMainForm::m_portSetClick);
     button("Tb_Send", "发送", IconKind::Send, &TMainForm::m_sendClick);
-    QAction* eep = button("Tb_SetEEp", "设备设置", IconKind::Device, nullptr);
-    connect(eep, &QAction::triggered, this, [this] { notYet("设备设置"); });
+    button("Tb_SetEEp", "设备设置", IconKind::Device, &TMainForm::m_deviceSetClick);
     button("TbDownLoad", "下载文件", IconKind::Download, &TMainForm::m_downFileClick);
     lower->addSeparator();
     button("Bt_commmode", "隐藏接收栏", IconKind::HidePane, &TMainForm::m_commonModeClick)->setVisible(false);
@@ -748,6 +744,28 @@ void TMainForm::insertControl(unsigned char byte)
     MemoSend->textCursor().insertText(
         QString::fromStdString(ControlInsertion(byte, Cb_ShowHex->isChecked())));
     MemoSend->setFocus();
+}
+
+void TMainForm::m_deviceSetClick()
+{
+    if (!link_.PortOpened) {
+        prompt_.message(kMsgOpenPortFirstText, "设备配置");
+        return;
+    }
+    if (receivePaneShown_)
+        workers_.ReceiveRunning = false;
+    stopReceiving();
+    link_.FlushReply();
+    if (ProbeConfigModel(link_, portSetState_.Remembered.test, *waits_) == PrinterModel::A) {
+        TFormEeprom dialog(link_, prompt_, this);
+        dialog.exec();
+    } else {
+        // Model A's words would be wrong for this printer: say so rather than write them.
+        notYet("设备配置 (Kova)");
+    }
+    resumeReceiving();
+    Button9Click();
+    waits_->sleep(100);
 }
 
 void TMainForm::m_downFileClick()

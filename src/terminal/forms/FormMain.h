@@ -79,6 +79,7 @@ public slots:
     void CR1Click();
     void DeviceClick();
     void m_downFileClick();
+    void m_deviceSetClick();
     void m_upgradeClick();
 
 protected:

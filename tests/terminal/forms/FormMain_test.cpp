@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -367,6 +368,24 @@ TEST_F(MainFormTest, DownloadAndUpgradeNeedAnOpenPort)
     get<QAction>("m_upgrade")->trigger();
     EXPECT_EQ(prompt.shown.back().caption, "升级程序");
     EXPECT_EQ(form.link().WriteTimeout, 8000u);
+}
+
+TEST_F(MainFormTest, DeviceConfigurationOpensTheModelAForm)
+{
+    sim::SimPrinter printer;
+    std::string error;
+    ASSERT_TRUE(printer.start(error)) << error;
+    connectTo(printer); // opened without the connection test: no probe
+    QString opened;
+    QTimer::singleShot(300, [&] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            opened = dialog->metaObject()->className();
+            dialog->close();
+        }
+    });
+    get<QAction>("Tb_SetEEp")->trigger();
+    EXPECT_EQ(opened, "kova::TFormEeprom");
+    EXPECT_EQ(printer.receivedCount(), 0u);
 }
 
 TEST_F(MainFormTest, StatusBarSwitchSetsTheWindowHeight)
