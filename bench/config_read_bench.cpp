@@ -1,0 +1,38 @@
+// Whole-run figure: a full read of model A's 74 words from a simulated
+// printer that answers at once, against the 7.4 s the 74 fixed 100 ms waits
+// impose.
+#include <cstdio>
+
+#include "SimPrinter.h"
+#include "config/ConfigModel.h"
+#include "config/ExchangeA.h"
+#include "link/SerialConnect.h"
+#include "platform/RecordingPrompt.h"
+
+int main()
+{
+    kova::sim::SimPrinter printer;
+    std::string error;
+    if (!printer.start(error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    printer.LoadModelADefaults();
+    kova::PortIO link;
+    kova::SerialChoice choice;
+    choice.name = printer.path();
+    choice.baud = 115200;
+    if (!kova::ConnectSerial(link, choice).ok())
+        return 1;
+    kova::RecordingPrompt prompt;
+    kova::ConfigModel model = kova::MakeInitialModelA();
+    kova::EepromState state;
+    kova::ConfigContext context{link, prompt, kova::SystemClock::instance()};
+    auto& clock = kova::SystemClock::instance();
+    const auto start = clock.now();
+    const bool ok = kova::ReadPrinterA(context, model, state);
+    const double elapsed = double(clock.now() - start) / 1000.0;
+    std::printf("model A full read (74 words): %s in %.2f s (floor of the fixed waits 7.40 s, %+.1f%%)\n",
+                ok ? "done" : "FAILED", elapsed, 100.0 * (elapsed - 7.4) / 7.4);
+    return ok ? 0 : 1;
+}
