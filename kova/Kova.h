@@ -48,5 +48,6 @@ void AddTerminalCommands(CLI::App& app, int& status);
 void AddDeviceTestCommands(CLI::App& app, int& status);
 void AddQuickCommands(CLI::App& app, int& status);
 void AddDownloadCommand(CLI::App& app, int& status);
+void AddConfigCommands(CLI::App& app, int& status);
 
 } // namespace kova::cli

@@ -10,6 +10,7 @@ int main(int argc, char** argv)
     kova::cli::AddDeviceTestCommands(app, status);
     kova::cli::AddQuickCommands(app, status);
     kova::cli::AddDownloadCommand(app, status);
+    kova::cli::AddConfigCommands(app, status);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

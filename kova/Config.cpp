@@ -1,0 +1,293 @@
+// kova config read / write: model A's configuration dialog as commands,
+// run by the same exchange and parameter file code.
+#include <algorithm>
+#include <cctype>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "CliPrompt.h"
+#include "Kova.h"
+#include "config/ConfigModel.h"
+#include "config/ExchangeA.h"
+#include "config/FilesA.h"
+#include "config/KovaRW.h"
+#include "config/ModelProbe.h"
+#include "config/ParamMapA.h"
+
+namespace kova::cli {
+
+namespace {
+
+// Printers served in parallel share the terminal; whole lines only.
+std::mutex outputMutex;
+
+constexpr const char* kModelBRefused = "model B printers are not supported yet";
+
+// Forwards to a CliPrompt, naming the printer when several share the output,
+// and keeps the last message as the reason for a failure.
+class PortPrompt final : public Prompt {
+public:
+    PortPrompt(std::string prefix) : prefix_(std::move(prefix)) {}
+    std::string last;
+
+    void message(const std::string& text, const std::string& caption, Icon icon) override
+    {
+        last = text;
+        std::lock_guard lock(outputMutex);
+        inner_.message(prefix_.empty() ? text : prefix_ + ": " + text, caption, icon);
+    }
+    bool confirm(const std::string& text, const std::string& caption, Icon icon) override
+    {
+        std::lock_guard lock(outputMutex);
+        return inner_.confirm(prefix_.empty() ? text : prefix_ + ": " + text, caption, icon);
+    }
+    std::optional<FileChoice> openFile(const std::string&) override { return std::nullopt; }
+    std::optional<FileChoice> saveFile(const std::string&) override { return std::nullopt; }
+
+private:
+    CliPrompt inner_;
+    std::string prefix_;
+};
+
+std::string LinkName(const LinkOptions& o)
+{
+    if (!o.port.empty())
+        return o.port;
+    return o.parallel.empty() ? o.usb : o.parallel;
+}
+
+std::function<void(int, int)> ProgressTo(const std::string& name)
+{
+    return [name](int done, int total) {
+        if (done % 10 == 0 || done == total) {
+            std::lock_guard lock(outputMutex);
+            std::cerr << name << " word " << done << "/" << total << "\n";
+        }
+    };
+}
+
+// Model B is refused after the link is open, since only a probe can tell.
+int CheckModel(const std::string& model, const LinkOptions& o, PortIO& link)
+{
+    if (model == "a")
+        return kOk;
+    if (model == "auto" && ProbeConfigModel(link, !o.port.empty(), link.clock()) == PrinterModel::A)
+        return kOk;
+    Report(kModelBRefused);
+    return kBadInput;
+}
+
+std::string Normalized(std::string word)
+{
+    std::transform(word.begin(), word.end(), word.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+    if (word.size() < 4)
+        word.insert(0, 4 - word.size(), '0');
+    return word;
+}
+
+// The words the update sent, read back; the differences as lines.
+std::vector<std::string> Verify(PortIO& link, const ConfigModel& model, const EepromState& state)
+{
+    std::vector<AddressedWord> words;
+    for (const ParamEntry& entry : ParamMapA()) {
+        if (!entry.written || entry.kind == ParamKind::Counter)
+            continue;
+        if (!entry.writeGate.empty()) {
+            const ControlValue* gate = model.find(entry.writeGate);
+            if (gate != nullptr && !gate->enabled)
+                continue;
+        }
+        TakeWords(entry, model, state, words);
+    }
+    std::vector<std::string> differences;
+    for (const AddressedWord& w : words) {
+        if (w.text.empty())
+            continue;
+        const std::string address = WordToHex(w.address).substr(2);
+        const std::string expected = Normalized(w.text);
+        const std::string got = ReadConfigWord(link, address, link.clock());
+        if (got == kReadFailed || Normalized(got) != expected)
+            differences.push_back("word " + address + ": wrote " + expected + ", read " + got);
+    }
+    return differences;
+}
+
+void CopyLink(const LinkOptions& from, LinkOptions& to)
+{
+    to.port = from.port;
+    to.parallel = from.parallel;
+    to.usb = from.usb;
+    to.baud = from.baud;
+    to.dataBits = from.dataBits;
+    to.stopBits = from.stopBits;
+    to.parity = from.parity;
+    to.flow = from.flow;
+    to.test = from.test;
+    to.verbose = from.verbose;
+    to.hexOut = from.hexOut;
+}
+
+struct WriteJob {
+    const LinkOptions* link;
+    std::string model;
+    std::string file;
+    bool verify = false;
+    bool named = false; // several printers: lines carry the port
+};
+
+struct WriteResult {
+    int status = kOk;
+    std::string reason;
+};
+
+WriteResult WriteOne(const WriteJob& job)
+{
+    const std::string name = LinkName(*job.link);
+    PortPrompt prompt(job.named ? name : std::string());
+    WriteResult result;
+    PortIO link;
+    if ((result.status = job.link->open(link)) != kOk) {
+        result.reason = "link not opened";
+        return result;
+    }
+    if ((result.status = CheckModel(job.model, *job.link, link)) != kOk) {
+        result.reason = kModelBRefused;
+        link.CloseLink();
+        return result;
+    }
+    ConfigModel model = MakeInitialModelA();
+    EepromState state;
+    const ControlValue* gate = nullptr;
+    if (!LoadConfigFileA(model, state, job.file, prompt) || (gate = model.find("btnSetPrint")) == nullptr ||
+        !gate->enabled) {
+        result.status = kBadInput;
+        result.reason = prompt.last.empty() ? "the file could not be loaded" : prompt.last;
+        link.CloseLink();
+        return result;
+    }
+    ConfigContext c{link, prompt, link.clock(), ProgressTo(name)};
+    if (!UpdatePrinterA(c, model, state)) {
+        result.status = kFailed;
+        result.reason = prompt.last;
+    } else if (job.verify) {
+        const std::vector<std::string> differences = Verify(link, model, state);
+        for (const std::string& d : differences) {
+            std::lock_guard lock(outputMutex);
+            std::cerr << "kova: " << (job.named ? name + ": " : std::string()) << d << "\n";
+        }
+        if (!differences.empty()) {
+            result.status = kFailed;
+            result.reason = std::to_string(differences.size()) + " word(s) differ after the update";
+        }
+    }
+    link.CloseLink();
+    return result;
+}
+
+} // namespace
+
+void AddConfigCommands(CLI::App& app, int& status)
+{
+    CLI::App* config = app.add_subcommand("config", "Read or write a model A printer's configuration");
+    config->require_subcommand(1);
+
+    auto readOpts = std::make_shared<LinkOptions>();
+    auto readModel = std::make_shared<std::string>("auto");
+    auto readFile = std::make_shared<std::string>();
+    CLI::App* read = config->add_subcommand("read", "Read the configuration into a parameter file");
+    readOpts->addTo(*read);
+    read->add_option("--model", *readModel, "auto (probe the printer), a or b")
+        ->check(CLI::IsMember({"auto", "a", "b"}));
+    read->add_option("-o,--output", *readFile, "Parameter file (.ini); an existing one is updated")
+        ->required();
+    read->callback([readOpts, readModel, readFile, &status] {
+        if (*readModel == "b") {
+            Report(kModelBRefused);
+            status = kBadInput;
+            return;
+        }
+        PortIO link;
+        if ((status = readOpts->open(link)) != kOk)
+            return;
+        if ((status = CheckModel(*readModel, *readOpts, link)) != kOk) {
+            link.CloseLink();
+            return;
+        }
+        PortPrompt prompt{std::string()};
+        ConfigModel model = MakeInitialModelA();
+        EepromState state;
+        ConfigContext c{link, prompt, link.clock(), ProgressTo(LinkName(*readOpts))};
+        const bool ok = ReadPrinterA(c, model, state);
+        link.CloseLink();
+        if (!ok) {
+            status = kFailed;
+            return;
+        }
+        std::string error;
+        if (!SaveConfigFileA(model, state, *readFile, error)) {
+            Report(*readFile + ": " + error);
+            status = kBadInput;
+        }
+    });
+
+    auto writeOpts = std::make_shared<LinkOptions>();
+    auto ports = std::make_shared<std::vector<std::string>>();
+    auto writeModel = std::make_shared<std::string>("auto");
+    auto writeFile = std::make_shared<std::string>();
+    auto verify = std::make_shared<bool>(false);
+    CLI::App* write = config->add_subcommand("write", "Write a parameter file to one or more printers");
+    writeOpts->addTo(*write);
+    // Several printers can be updated at once, so --port may repeat.
+    write->remove_option(write->get_option("--port"));
+    CLI::Option* portOpt =
+        write->add_option("--port", *ports, "Serial port (repeat for several printers, updated in parallel)");
+    portOpt->excludes(write->get_option("--parallel"))->excludes(write->get_option("--usb"));
+    write->add_option("--model", *writeModel, "auto (probe the printer), a or b")
+        ->check(CLI::IsMember({"auto", "a", "b"}));
+    write->add_option("file", *writeFile, "Parameter file (.ini)")->required()->check(CLI::ExistingFile);
+    write->add_flag("--verify", *verify, "Read every written word back and report differences");
+    write->callback([writeOpts, ports, writeModel, writeFile, verify, &status] {
+        if (*writeModel == "b") {
+            Report(kModelBRefused);
+            status = kBadInput;
+            return;
+        }
+        std::vector<std::unique_ptr<LinkOptions>> links;
+        if (ports->empty()) {
+            links.push_back(std::make_unique<LinkOptions>());
+            CopyLink(*writeOpts, *links.back());
+        }
+        for (const std::string& p : *ports) {
+            links.push_back(std::make_unique<LinkOptions>());
+            CopyLink(*writeOpts, *links.back());
+            links.back()->port = p;
+        }
+        const bool several = links.size() > 1;
+        std::vector<WriteResult> results(links.size());
+        {
+            std::vector<std::jthread> threads;
+            for (std::size_t i = 0; i < links.size(); ++i) {
+                WriteJob job{links[i].get(), *writeModel, *writeFile, *verify, several};
+                threads.emplace_back([job, &results, i] { results[i] = WriteOne(job); });
+            }
+        }
+        status = kOk;
+        for (std::size_t i = 0; i < links.size(); ++i) {
+            const std::string name = LinkName(*links[i]);
+            if (results[i].status == kOk) {
+                std::cout << name << ": ok\n";
+            } else {
+                std::cout << name << ": failed: " << results[i].reason << "\n";
+                if (status == kOk)
+                    status = results[i].status;
+            }
+        }
+        std::cout << std::flush;
+    });
+}
+
+} // namespace kova::cli

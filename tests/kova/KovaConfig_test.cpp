@@ -1,0 +1,145 @@
+// kova config read and write against simulated model A printers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "RunKova.h"
+#include "SimPrinter.h"
+#include "config/ConfigModel.h"
+#include "config/FilesA.h"
+#include "config/KovaRW.h"
+#include "config/ParamMapA.h"
+
+namespace kova::test {
+namespace {
+
+const ParamEntry& EntryByKey(std::string_view key)
+{
+    for (const ParamEntry& entry : ParamMapA()) {
+        if (entry.key == key)
+            return entry;
+    }
+    ADD_FAILURE() << "no entry " << key;
+    return ParamMapA().front();
+}
+
+bool HasCommand(const sim::SimPrinter& printer, const std::string& frame)
+{
+    const std::vector<std::string> commands = printer.commands();
+    return std::any_of(commands.begin(), commands.end(),
+                       [&](const std::string& c) { return c.find(frame) != std::string::npos; });
+}
+
+// The file a read of the printer would save, built without the read's waits.
+std::string FileOf(const sim::SimPrinter& printer)
+{
+    ConfigModel model = MakeInitialModelA();
+    EepromState state;
+    for (const ParamEntry& entry : ParamMapA()) {
+        const std::string word = WordToHex(printer.word(entry.address));
+        if (entry.kind == ParamKind::Counter)
+            ShowCounter(entry, word, WordToHex(printer.word(entry.highAddress)), model);
+        else
+            ShowWord(entry, word, model, state);
+    }
+    const std::string path = TempFile("initial");
+    std::string error;
+    EXPECT_TRUE(SaveConfigFileA(model, state, path, error)) << error;
+    return path;
+}
+
+class KovaConfigTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(first.start(error)) << error;
+        ASSERT_TRUE(second.start(error)) << error;
+        first.LoadModelADefaults();
+        second.LoadModelADefaults();
+    }
+    sim::SimPrinter first;
+    sim::SimPrinter second;
+};
+
+TEST_F(KovaConfigTest, ReadsIntoAFileAndWritesItToAnotherPrinter)
+{
+    const ParamEntry& labelLen = EntryByKey("LabelLen");
+    const ParamEntry& tear = EntryByKey("TphToTear");
+    first.setWord(labelLen.address, 0x0ABC);
+    first.setWord(tear.address, 0x0042);
+
+    const std::string path = TempFile("config");
+    Result r = Kova({"config", "read", "--port", first.path(), "-o", path});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find(first.path() + " word 70/74"), std::string::npos) << r.err;
+    const std::string text = Slurp(path);
+    for (const char* section : {"[Label Len]", "[Tph To Tear]", "[Print Speed]", "[Tph Resolution]"})
+        EXPECT_NE(text.find(section), std::string::npos) << section << "\n" << text;
+    EXPECT_NE(text.find("LabelLen"), std::string::npos) << text;
+
+    r = Kova({"config", "write", path, "--port", second.path()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(second.path() + ": ok"), std::string::npos) << r.out;
+    EXPECT_TRUE(HasCommand(second, "\x02JX01"));
+    EXPECT_TRUE(HasCommand(second, "\x02&05000100"));
+    EXPECT_EQ(second.word(labelLen.address), 0x0ABC);
+    EXPECT_EQ(second.word(tear.address), 0x0042);
+    for (const ParamEntry& entry : ParamMapA()) {
+        if (entry.written && entry.kind == ParamKind::Word && entry.writeGate.empty()) {
+            EXPECT_EQ(second.word(entry.address), first.word(entry.address)) << entry.key;
+        }
+    }
+    std::remove(path.c_str());
+}
+
+TEST_F(KovaConfigTest, WritesSeveralPrintersAtOnce)
+{
+    const std::string path = FileOf(first);
+    Result r =
+        Kova({"config", "write", "--model", "a", path, "--port", first.path(), "--port", second.path()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(first.path() + ": ok"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(second.path() + ": ok"), std::string::npos) << r.out;
+    EXPECT_TRUE(HasCommand(first, "\x02&05000100"));
+    EXPECT_TRUE(HasCommand(second, "\x02&05000100"));
+    std::remove(path.c_str());
+}
+
+TEST_F(KovaConfigTest, OnePrinterFailingFailsTheCommand)
+{
+    const std::string path = FileOf(first);
+    const std::string missing = ::testing::TempDir() + "no-such-tty";
+    Result r = Kova({"config", "write", "--model", "a", path, "--port", missing, "--port", second.path()});
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.out.find(missing + ": failed: "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(second.path() + ": ok"), std::string::npos) << r.out;
+    std::remove(path.c_str());
+}
+
+TEST_F(KovaConfigTest, VerifyReadsTheWrittenWordsBack)
+{
+    const std::string path = FileOf(first);
+    Result r = Kova({"config", "write", "--model", "a", "--verify", path, "--port", second.path()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(second.path() + ": ok"), std::string::npos) << r.out;
+    std::remove(path.c_str());
+}
+
+TEST(KovaConfig, RefusesModelB)
+{
+    sim::SimOptions options;
+    options.version = "Kova LP-9 V2.00";
+    sim::SimPrinter printer(options);
+    std::string error;
+    ASSERT_TRUE(printer.start(error)) << error;
+    const std::string path = TempFile("modelb");
+    Result r = Kova({"config", "read", "--port", printer.path(), "-o", path});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("model B printers are not supported yet"), std::string::npos) << r.err;
+    std::remove(path.c_str());
+}
+
+} // namespace
+} // namespace kova::test
