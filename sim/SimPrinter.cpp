@@ -15,6 +15,7 @@
 
 #include "config/KovaRW.h"
 #include "config/ParamMapA.h"
+#include "config/ParamMapB.h"
 #include "download/DownLoad.h"
 
 namespace kova::sim {
@@ -336,6 +337,24 @@ void SimPrinter::LoadModelADefaults()
     memory_[0x4A] = 0xFFFF; // history never recorded
     memory_[0x4B] = 0xFFFF;
     memory_[0x4C] = 0x0010;
+}
+
+void SimPrinter::LoadModelBDefaults()
+{
+    std::lock_guard l(mu_);
+    memory_.fill(0);
+    for (const ParamEntry& entry : ParamMapB()) {
+        int value = 0;
+        if (HexWordToInt(entry.fileDefault, value))
+            memory_[entry.address] = static_cast<std::uint16_t>(value);
+        if (entry.kind == ParamKind::Counter)
+            memory_[entry.highAddress] = 0;
+    }
+    // Where a printer in use differs from the file.
+    memory_[0x0A] = 0x0929; // 2345 labels
+    memory_[0x0C] = 0x3E80; // 16000 dots: 2 m at the default resolution
+    memory_[0x20] = 0x0008; // two stop bits, which the form cannot change
+    memory_[0x21] = 0x0009; // 38400
 }
 
 std::string SimPrinter::money() const

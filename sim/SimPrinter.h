@@ -82,6 +82,9 @@ public:
     // A model A printer as it leaves the factory: the parameter file's
     // defaults, a USB id of "0100" and a few counts already run up.
     void LoadModelADefaults();
+    // A model B printer ("Kova" version) as it leaves the factory: the model B
+    // file's defaults and a few counts already run up; nothing above 0x33.
+    void LoadModelBDefaults();
     // The line settings the link gave the terminal.
     LineSettings lineSettings() const;
     // The device test's state: amount, device number, clear commands taken,

@@ -117,10 +117,10 @@ std::uint16_t EepromState::lastFlagWord(std::uint8_t address) const
     return it == lastFlagWords.end() ? std::uint16_t{0} : it->second;
 }
 
-ConfigModel MakeInitialModelA()
+void AddInitialControls(std::span<const ParamEntry> map, std::span<const std::string_view> baudItems,
+                        ConfigModel& model)
 {
-    ConfigModel model;
-    for (const ParamEntry& entry : ParamMapA()) {
+    for (const ParamEntry& entry : map) {
         switch (entry.kind) {
         case ParamKind::Word:
         case ParamKind::Counter: model.at(entry.control).enabled = entry.initiallyEnabled; break;
@@ -133,9 +133,15 @@ ConfigModel MakeInitialModelA()
             }
             break;
         case ParamKind::Choice: model.at(entry.control) = MakeRadio(entry.items, entry.initialItem); break;
-        case ParamKind::Baud: model.at(entry.control) = MakeRadio(BaudItemsA(), entry.initialItem); break;
+        case ParamKind::Baud: model.at(entry.control) = MakeRadio(baudItems, entry.initialItem); break;
         }
     }
+}
+
+ConfigModel MakeInitialModelA()
+{
+    ConfigModel model;
+    AddInitialControls(ParamMapA(), BaudItemsA(), model);
     // Never exchanged, but part of the dialog.
     model.at("TphToScan");
     model.at("btnReadPrint");

@@ -3,6 +3,7 @@
 // so the exchange with printer and file can run and be tested without a GUI.
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,11 @@ struct AddressedWord {
 
 // The controls and their state as the dialog creates them.
 ConfigModel MakeInitialModelA();
+
+// Adds every control a parameter map shows, in its initial state; each model
+// brings its own map and baud list.
+void AddInitialControls(std::span<const ParamEntry> map, std::span<const std::string_view> baudItems,
+                        ConfigModel& model);
 
 // Puts one word read from the printer (or a file) into the entry's controls;
 // a flag word also becomes the address's last-read word. False, nothing
