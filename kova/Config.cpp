@@ -12,6 +12,9 @@
 #include "Kova.h"
 #include "config/ConfigModel.h"
 #include "config/ExchangeA.h"
+#include "config/ParamMapB.h"
+#include "config/FilesB.h"
+#include "config/ExchangeB.h"
 #include "config/FilesA.h"
 #include "config/KovaRW.h"
 #include "config/ModelProbe.h"
@@ -23,8 +26,6 @@ namespace {
 
 // Printers served in parallel share the terminal; whole lines only.
 std::mutex outputMutex;
-
-constexpr const char* kModelBRefused = "model B printers are not supported yet";
 
 // Forwards to a CliPrompt, naming the printer when several share the output,
 // and keeps the last message as the reason for a failure.
@@ -69,15 +70,30 @@ std::function<void(int, int)> ProgressTo(const std::string& name)
     };
 }
 
-// Model B is refused after the link is open, since only a probe can tell.
-int CheckModel(const std::string& model, const LinkOptions& o, PortIO& link)
+// What differs between the two printer models: their data and their exchanges.
+struct ModelOps {
+    ConfigModel (*make)();
+    bool (*read)(ConfigContext&, ConfigModel&, EepromState&);
+    bool (*update)(ConfigContext&, ConfigModel&, EepromState&);
+    bool (*save)(const ConfigModel&, const EepromState&, const std::string&, std::string&);
+    bool (*load)(ConfigModel&, EepromState&, const std::string&, Prompt&);
+    std::span<const ParamEntry> (*table)();
+    int words;
+};
+
+const ModelOps kModelA{MakeInitialModelA, ReadPrinterA, UpdatePrinterA, SaveConfigFileA,
+                       LoadConfigFileA,   ParamMapA,    kReadCountA};
+const ModelOps kModelB{MakeInitialModelB, ReadPrinterB, UpdatePrinterB, SaveConfigFileB,
+                       LoadConfigFileB,   ParamMapB,    kReadCountB};
+
+// A command line has no remembered connection-test choice: "auto" always probes a serial link.
+const ModelOps& ChooseModel(const std::string& model, const LinkOptions& o, PortIO& link)
 {
     if (model == "a")
-        return kOk;
-    if (model == "auto" && ProbeConfigModel(link, !o.port.empty(), link.clock()) == PrinterModel::A)
-        return kOk;
-    Report(kModelBRefused);
-    return kBadInput;
+        return kModelA;
+    if (model == "b")
+        return kModelB;
+    return ProbeConfigModel(link, !o.port.empty(), link.clock()) == PrinterModel::B ? kModelB : kModelA;
 }
 
 std::string Normalized(std::string word)
@@ -90,10 +106,11 @@ std::string Normalized(std::string word)
 }
 
 // The words the update sent, read back; the differences as lines.
-std::vector<std::string> Verify(PortIO& link, const ConfigModel& model, const EepromState& state)
+std::vector<std::string> Verify(PortIO& link, const ModelOps& ops, const ConfigModel& model,
+                                const EepromState& state)
 {
     std::vector<AddressedWord> words;
-    for (const ParamEntry& entry : ParamMapA()) {
+    for (const ParamEntry& entry : ops.table()) {
         if (!entry.written || entry.kind == ParamKind::Counter)
             continue;
         if (!entry.writeGate.empty()) {
@@ -154,15 +171,11 @@ WriteResult WriteOne(const WriteJob& job)
         result.reason = "link not opened";
         return result;
     }
-    if ((result.status = CheckModel(job.model, *job.link, link)) != kOk) {
-        result.reason = kModelBRefused;
-        link.CloseLink();
-        return result;
-    }
-    ConfigModel model = MakeInitialModelA();
+    const ModelOps& ops = ChooseModel(job.model, *job.link, link);
+    ConfigModel model = ops.make();
     EepromState state;
     const ControlValue* gate = nullptr;
-    if (!LoadConfigFileA(model, state, job.file, prompt) || (gate = model.find("btnSetPrint")) == nullptr ||
+    if (!ops.load(model, state, job.file, prompt) || (gate = model.find("btnSetPrint")) == nullptr ||
         !gate->enabled) {
         result.status = kBadInput;
         result.reason = prompt.last.empty() ? "the file could not be loaded" : prompt.last;
@@ -170,11 +183,11 @@ WriteResult WriteOne(const WriteJob& job)
         return result;
     }
     ConfigContext c{link, prompt, link.clock(), ProgressTo(name)};
-    if (!UpdatePrinterA(c, model, state)) {
+    if (!ops.update(c, model, state)) {
         result.status = kFailed;
         result.reason = prompt.last;
     } else if (job.verify) {
-        const std::vector<std::string> differences = Verify(link, model, state);
+        const std::vector<std::string> differences = Verify(link, ops, model, state);
         for (const std::string& d : differences) {
             std::lock_guard lock(outputMutex);
             std::cerr << "kova: " << (job.named ? name + ": " : std::string()) << d << "\n";
@@ -192,7 +205,7 @@ WriteResult WriteOne(const WriteJob& job)
 
 void AddConfigCommands(CLI::App& app, int& status)
 {
-    CLI::App* config = app.add_subcommand("config", "Read or write a model A printer's configuration");
+    CLI::App* config = app.add_subcommand("config", "Read or write a printer's configuration (model A or B)");
     config->require_subcommand(1);
 
     auto readOpts = std::make_shared<LinkOptions>();
@@ -205,30 +218,22 @@ void AddConfigCommands(CLI::App& app, int& status)
     read->add_option("-o,--output", *readFile, "Parameter file (.ini); an existing one is updated")
         ->required();
     read->callback([readOpts, readModel, readFile, &status] {
-        if (*readModel == "b") {
-            Report(kModelBRefused);
-            status = kBadInput;
-            return;
-        }
         PortIO link;
         if ((status = readOpts->open(link)) != kOk)
             return;
-        if ((status = CheckModel(*readModel, *readOpts, link)) != kOk) {
-            link.CloseLink();
-            return;
-        }
+        const ModelOps& ops = ChooseModel(*readModel, *readOpts, link);
         PortPrompt prompt{std::string()};
-        ConfigModel model = MakeInitialModelA();
+        ConfigModel model = ops.make();
         EepromState state;
         ConfigContext c{link, prompt, link.clock(), ProgressTo(LinkName(*readOpts))};
-        const bool ok = ReadPrinterA(c, model, state);
+        const bool ok = ops.read(c, model, state);
         link.CloseLink();
         if (!ok) {
             status = kFailed;
             return;
         }
         std::string error;
-        if (!SaveConfigFileA(model, state, *readFile, error)) {
+        if (!ops.save(model, state, *readFile, error)) {
             Report(*readFile + ": " + error);
             status = kBadInput;
         }
@@ -251,11 +256,6 @@ void AddConfigCommands(CLI::App& app, int& status)
     write->add_option("file", *writeFile, "Parameter file (.ini)")->required()->check(CLI::ExistingFile);
     write->add_flag("--verify", *verify, "Read every written word back and report differences");
     write->callback([writeOpts, ports, writeModel, writeFile, verify, &status] {
-        if (*writeModel == "b") {
-            Report(kModelBRefused);
-            status = kBadInput;
-            return;
-        }
         std::vector<std::unique_ptr<LinkOptions>> links;
         if (ports->empty()) {
             links.push_back(std::make_unique<LinkOptions>());

@@ -127,17 +127,27 @@ TEST_F(KovaConfigTest, VerifyReadsTheWrittenWordsBack)
     std::remove(path.c_str());
 }
 
-TEST(KovaConfig, RefusesModelB)
+TEST(KovaConfig, ModelBIsFoundByTheProbeAndWrittenWithItsOwnFraming)
 {
     sim::SimOptions options;
     options.version = "Kova LP-9 V2.00";
-    sim::SimPrinter printer(options);
+    sim::SimPrinter first(options), second(options);
     std::string error;
-    ASSERT_TRUE(printer.start(error)) << error;
-    const std::string path = TempFile("modelb");
-    Result r = Kova({"config", "read", "--port", printer.path(), "-o", path});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("model B printers are not supported yet"), std::string::npos) << r.err;
+    ASSERT_TRUE(first.start(error)) << error;
+    ASSERT_TRUE(second.start(error)) << error;
+    first.LoadModelBDefaults();
+    second.LoadModelBDefaults();
+    first.setWord(0x18, 0x0123);
+    const std::string path = TempFile("modelb") + ".ini";
+    Result r = Kova({"config", "read", "--port", first.path(), "-o", path});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("word 43/43"), std::string::npos) << r.err; // model B's 43 words
+    r = Kova({"config", "write", path, "--port", second.path()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(second.word(0x18), 0x0123);
+    const std::vector<std::string> frames = second.commands();
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames.back(), "\x02JX01"); // check-off frames after the words: no finish, no check-on
     std::remove(path.c_str());
 }
 
