@@ -51,8 +51,14 @@ bool KeyAccepted(KeyFilter filter, QChar key)
     return filter == KeyFilter::Hex && ((c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f'));
 }
 
-// Never exchanged, yet part of the dialog.
-ParamEntry ScanEdit()
+QButtonGroup* GroupButtons(QWidget* group)
+{
+    return group->findChild<QButtonGroup*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+} // namespace
+
+ParamEntry ScanEditEntry()
 {
     ParamEntry entry;
     entry.control = "TphToScan";
@@ -63,29 +69,29 @@ ParamEntry ScanEdit()
     return entry;
 }
 
-QButtonGroup* GroupButtons(QWidget* group)
-{
-    return group->findChild<QButtonGroup*>(QString(), Qt::FindDirectChildrenOnly);
-}
-
-} // namespace
-
 EepromState& EepromUnitState()
 {
     static EepromState state;
     return state;
 }
 
-TFormEeprom::TFormEeprom(PortIO& link, Prompt& prompt, QWidget* parent)
-    : QDialog(parent), link_(link), prompt_(prompt), model_(MakeInitialModelA()),
+TParamDialog::TParamDialog(PortIO& link, Prompt& prompt, ConfigModel initial, const Look& look,
+                           QWidget* parent)
+    : QDialog(parent), link_(link), prompt_(prompt), model_(std::move(initial)), look_(look),
       beep_([] { QApplication::beep(); })
 {
-    setObjectName(QStringLiteral("FormEeprom"));
+    setObjectName(QString::fromLatin1(look.objectName));
     setWindowTitle(Q(kCaption));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFont(QFont(QStringLiteral("Arial"), 9));
-    setFixedSize(720, 462);
-    buildControls();
+    setFixedSize(look.width, look.height);
+}
+
+TFormEeprom::TFormEeprom(PortIO& link, Prompt& prompt, QWidget* parent)
+    : TParamDialog(link, prompt, MakeInitialModelA(), Look{"FormEeprom", 720, 462, {150, 160, 50}}, parent)
+{
+    const ParamEntry extras[] = {ScanEditEntry()};
+    buildControls(ParamMapA(), extras);
     showModel();
 
     connect(btnReadPrint, &QPushButton::clicked, this, &TFormEeprom::btnReadPrintClick);
@@ -96,12 +102,12 @@ TFormEeprom::TFormEeprom(PortIO& link, Prompt& prompt, QWidget* parent)
     FormCreate();
 }
 
-TFormEeprom::TabArea& TFormEeprom::area(int tab)
+TParamDialog::TabArea& TParamDialog::area(int tab)
 {
     return tabs_.at(tab);
 }
 
-void TFormEeprom::buildControls()
+void TParamDialog::buildControls(std::span<const ParamEntry> map, std::span<const ParamEntry> extras)
 {
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -133,7 +139,7 @@ void TFormEeprom::buildControls()
     TabSheet11 = tabs_[11].sheet;
     TabSheet12 = tabs_[12].sheet;
 
-    for (const ParamEntry& entry : ParamMapA()) {
+    for (const ParamEntry& entry : map) {
         const QString hint = Q(entry.hint);
         switch (entry.kind) {
         case ParamKind::Word:
@@ -146,7 +152,8 @@ void TFormEeprom::buildControls()
         case ParamKind::Baud: addRadioGroup(entry.tab, entry.control, entry.caption, hint, 2); break;
         }
     }
-    addEdit(ScanEdit());
+    for (const ParamEntry& entry : extras)
+        addEdit(entry);
 
     auto makeButton = [this](const char* name, const char* text) {
         auto* button = new QPushButton(Q(text), this);
@@ -162,11 +169,10 @@ void TFormEeprom::buildControls()
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
-    const int widths[] = {150, 160, 50};
     for (int i = 0; i < 3; ++i) {
         panels_[i] = new QLabel(StatusBar1);
         panels_[i]->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(i));
-        panels_[i]->setFixedWidth(widths[i]);
+        panels_[i]->setFixedWidth(look_.panelWidths[i]);
         StatusBar1->addWidget(panels_[i]);
     }
 
@@ -183,7 +189,7 @@ void TFormEeprom::buildControls()
     root->addWidget(StatusBar1);
 }
 
-void TFormEeprom::addEdit(const ParamEntry& entry)
+void TParamDialog::addEdit(const ParamEntry& entry)
 {
     TabArea& tab = area(entry.tab);
     QString caption = Q(entry.caption);
@@ -214,8 +220,8 @@ void TFormEeprom::addEdit(const ParamEntry& entry)
     }
 }
 
-void TFormEeprom::addRadioGroup(int tab, std::string_view control, std::string_view caption,
-                                const QString& hint, int columns)
+void TParamDialog::addRadioGroup(int tab, std::string_view control, std::string_view caption,
+                                 const QString& hint, int columns)
 {
     TabArea& tabArea = area(tab);
     auto* group = new QGroupBox(Q(caption));
@@ -228,7 +234,7 @@ void TFormEeprom::addRadioGroup(int tab, std::string_view control, std::string_v
     ++tabArea.groupCount;
 }
 
-void TFormEeprom::addCheck(int tab, std::string_view control, std::string_view caption, const QString& hint)
+void TParamDialog::addCheck(int tab, std::string_view control, std::string_view caption, const QString& hint)
 {
     TabArea& tabArea = area(tab);
     auto* check = new QCheckBox(Q(caption));
@@ -238,7 +244,7 @@ void TFormEeprom::addCheck(int tab, std::string_view control, std::string_view c
     ++tabArea.groupCount;
 }
 
-void TFormEeprom::addField(const ParamEntry& entry, const FlagField& field)
+void TParamDialog::addField(const ParamEntry& entry, const FlagField& field)
 {
     const QString hint = Q(entry.hint);
     if (field.kind == FieldKind::Radio)
@@ -247,7 +253,7 @@ void TFormEeprom::addField(const ParamEntry& entry, const FlagField& field)
         addCheck(field.tab, field.control, field.caption, hint);
 }
 
-void TFormEeprom::fillRadioGroup(QWidget* group, const ControlValue& value)
+void TParamDialog::fillRadioGroup(QWidget* group, const ControlValue& value)
 {
     QButtonGroup* buttons = GroupButtons(group);
     QStringList wanted;
@@ -282,7 +288,7 @@ void TFormEeprom::fillRadioGroup(QWidget* group, const ControlValue& value)
     }
 }
 
-void TFormEeprom::showModel()
+void TParamDialog::showModel()
 {
     for (const auto& [name, value] : model_.controls) {
         QWidget* widget = findChild<QWidget*>(QString::fromStdString(name));
@@ -298,7 +304,7 @@ void TFormEeprom::showModel()
     }
 }
 
-void TFormEeprom::takeModel()
+void TParamDialog::takeModel()
 {
     for (auto& [name, value] : model_.controls) {
         QWidget* widget = findChild<QWidget*>(QString::fromStdString(name));
@@ -319,12 +325,12 @@ void TFormEeprom::takeModel()
     }
 }
 
-QString TFormEeprom::statusText() const
+QString TParamDialog::statusText() const
 {
     return panels_[0]->text();
 }
 
-bool TFormEeprom::eventFilter(QObject* watched, QEvent* event)
+bool TParamDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         const QVariant filter = watched->property(kFilterProperty);
@@ -339,12 +345,22 @@ bool TFormEeprom::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TFormEeprom::showEvent(QShowEvent* event)
+void TParamDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     // A window manager's re-show (after minimising) is no new showing.
     if (!event->spontaneous())
         FormShow();
+}
+
+void TParamDialog::setStatusText(const QString& text)
+{
+    panels_[0]->setText(text);
+}
+
+void TParamDialog::setPortName(const std::string& name)
+{
+    panels_[0]->setText(Q(kPanelPrefix) + QString::fromStdString(name));
 }
 
 void TFormEeprom::FormCreate()
@@ -356,7 +372,7 @@ void TFormEeprom::FormShow()
 {
     const int portType = link_.PortType.load();
     const std::string& name = portType == kPortSerial ? link_.ComPortName : link_.PortName;
-    panels_[0]->setText(Q(kPanelPrefix) + QString::fromStdString(name));
+    setPortName(name);
     // A parallel link cannot read replies.
     if (portType == kPortParallel) {
         model_.at("btnReadPrint").enabled = false;

@@ -19,6 +19,7 @@
 #include <QToolButton>
 
 #include "config/ModelProbe.h"
+#include "config/forms/EepRomSet2.h"
 #include "config/forms/EepromSet.h"
 #include "devicetest/forms/DeviceTest.h"
 #include "download/DownLoad.h"
@@ -134,11 +135,6 @@ QAction* TMainForm::action(const char* name, const char* text, void (TMainForm::
     if (slot)
         connect(a, &QAction::triggered, this, slot);
     return a;
-}
-
-void TMainForm::notYet(const char* what)
-{
-    prompt_.message(std::string(what) + "\n此功能尚未提供", kAppTitle, Icon::Information);
 }
 
 void TMainForm::buildMenus()
@@ -760,8 +756,8 @@ void TMainForm::m_deviceSetClick()
         TFormEeprom dialog(link_, prompt_, this);
         dialog.exec();
     } else {
-        // Model A's words would be wrong for this printer: say so rather than write them.
-        notYet("设备配置 (Kova)");
+        TEepRomType3 dialog(link_, prompt_, this);
+        dialog.exec();
     }
     resumeReceiving();
     Button9Click();

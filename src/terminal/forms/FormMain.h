@@ -34,6 +34,7 @@ public:
     ~TMainForm() override;
 
     PortIO& link() { return link_; }
+    PortSetState& portSetState() { return portSetState_; }
     Prompt& prompt() { return prompt_; }
     ReceiveControl& receiveControl() { return *this; }
     Workers& workers() { return workers_; }
@@ -114,7 +115,6 @@ private:
     void startReceiving();
     void stopReceiving();
     void pageMoved(const std::optional<std::string>& text, bool forward);
-    void notYet(const char* what);
     void setPanel0(const QString& text);
 
     std::unique_ptr<Prompt> ownPrompt_;

@@ -388,6 +388,30 @@ TEST_F(MainFormTest, DeviceConfigurationOpensTheModelAForm)
     EXPECT_EQ(printer.receivedCount(), 0u);
 }
 
+TEST_F(MainFormTest, AKovaPrinterGetsTheModelBForm)
+{
+    sim::SimOptions o;
+    o.version = "Kova LP-9 V2.00";
+    sim::SimPrinter printer(o);
+    std::string error;
+    ASSERT_TRUE(printer.start(error)) << error;
+    SerialChoice c;
+    c.name = printer.path();
+    c.test = true; // only a link opened with the connection test is probed
+    ASSERT_TRUE(ConnectSerial(form.link(), c).ok());
+    // The remembered choice of the port dialog says the test was chosen.
+    form.portSetState().Remembered.test = true;
+    QString opened;
+    QTimer::singleShot(500, [&] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            opened = dialog->metaObject()->className();
+            dialog->close();
+        }
+    });
+    get<QAction>("m_deviceSet")->trigger();
+    EXPECT_EQ(opened, "kova::TEepRomType3");
+}
+
 TEST_F(MainFormTest, StatusBarSwitchSetsTheWindowHeight)
 {
     form.show();
