@@ -49,6 +49,11 @@ int main(int argc, char** argv)
         opt.linkPath = kova::SimulatorLinkPath();
 
     kova::sim::SimPrinter printer(opt);
+    // A parameter memory such a printer would have, before any --word.
+    if (model == "b")
+        printer.LoadModelBDefaults();
+    else
+        printer.LoadModelADefaults();
     for (const std::string& w : wordArgs) {
         auto eq = w.find('=');
         try {
