@@ -5,7 +5,7 @@
 
 #include "SimPrinter.h"
 #include "config/ConfigModel.h"
-#include "config/ExchangeA.h"
+#include "config/Exchange.h"
 #include "link/SerialConnect.h"
 #include "platform/RecordingPrompt.h"
 
@@ -25,12 +25,12 @@ int main()
     if (!kova::ConnectSerial(link, choice).ok())
         return 1;
     kova::RecordingPrompt prompt;
-    kova::ConfigModel model = kova::MakeInitialModelA();
+    kova::ConfigModel model = kova::MakeInitialModel(kova::ModelA());
     kova::EepromState state;
     kova::ConfigContext context{link, prompt, kova::SystemClock::instance()};
     auto& clock = kova::SystemClock::instance();
     const auto start = clock.now();
-    const bool ok = kova::ReadPrinterA(context, model, state);
+    const bool ok = kova::ReadPrinter(kova::ModelA(), context, model, state);
     const double elapsed = double(clock.now() - start) / 1000.0;
     std::printf("model A full read (74 words): %s in %.2f s (floor of the fixed waits 7.40 s, %+.1f%%)\n",
                 ok ? "done" : "FAILED", elapsed, 100.0 * (elapsed - 7.4) / 7.4);

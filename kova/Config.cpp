@@ -1,5 +1,5 @@
-// kova config read / write: model A's configuration dialog as commands,
-// run by the same exchange and parameter file code.
+// kova config read / write: the configuration dialog of either printer model
+// as commands, run by the same exchange and parameter file code.
 #include <algorithm>
 #include <cctype>
 #include <iostream>
@@ -11,14 +11,11 @@
 #include "CliPrompt.h"
 #include "Kova.h"
 #include "config/ConfigModel.h"
-#include "config/ExchangeA.h"
-#include "config/ParamMapB.h"
-#include "config/FilesB.h"
-#include "config/ExchangeB.h"
-#include "config/FilesA.h"
+#include "config/Exchange.h"
 #include "config/KovaRW.h"
+#include "config/ModelDescription.h"
 #include "config/ModelProbe.h"
-#include "config/ParamMapA.h"
+#include "config/ParamFile.h"
 
 namespace kova::cli {
 
@@ -70,30 +67,14 @@ std::function<void(int, int)> ProgressTo(const std::string& name)
     };
 }
 
-// What differs between the two printer models: their data and their exchanges.
-struct ModelOps {
-    ConfigModel (*make)();
-    bool (*read)(ConfigContext&, ConfigModel&, EepromState&);
-    bool (*update)(ConfigContext&, ConfigModel&, EepromState&);
-    bool (*save)(const ConfigModel&, const EepromState&, const std::string&, std::string&);
-    bool (*load)(ConfigModel&, EepromState&, const std::string&, Prompt&);
-    std::span<const ParamEntry> (*table)();
-    int words;
-};
-
-const ModelOps kModelA{MakeInitialModelA, ReadPrinterA, UpdatePrinterA, SaveConfigFileA,
-                       LoadConfigFileA,   ParamMapA,    kReadCountA};
-const ModelOps kModelB{MakeInitialModelB, ReadPrinterB, UpdatePrinterB, SaveConfigFileB,
-                       LoadConfigFileB,   ParamMapB,    kReadCountB};
-
 // A command line has no remembered connection-test choice: "auto" always probes a serial link.
-const ModelOps& ChooseModel(const std::string& model, const LinkOptions& o, PortIO& link)
+const ModelDescription& ChooseModel(const std::string& model, const LinkOptions& o, PortIO& link)
 {
     if (model == "a")
-        return kModelA;
+        return ModelA();
     if (model == "b")
-        return kModelB;
-    return ProbeConfigModel(link, !o.port.empty(), link.clock()) == PrinterModel::B ? kModelB : kModelA;
+        return ModelB();
+    return DescriptionOf(ProbeConfigModel(link, !o.port.empty(), link.clock()));
 }
 
 std::string Normalized(std::string word)
@@ -105,30 +86,27 @@ std::string Normalized(std::string word)
     return word;
 }
 
-// The words the update sent, read back; the differences as lines.
-std::vector<std::string> Verify(PortIO& link, const ModelOps& ops, const ConfigModel& model,
+// The words the update sent, read back in the table's order (the counters
+// move on as the printer works, so they are left out); the differences as lines.
+std::vector<std::string> Verify(PortIO& link, const ModelDescription& description, const ConfigModel& model,
                                 const EepromState& state)
 {
     std::vector<AddressedWord> words;
-    for (const ParamEntry& entry : ops.table()) {
-        if (!entry.written || entry.kind == ParamKind::Counter)
-            continue;
-        if (!entry.writeGate.empty()) {
-            const ControlValue* gate = model.find(entry.writeGate);
-            if (gate != nullptr && !gate->enabled)
-                continue;
-        }
-        TakeWords(entry, model, state, words);
-    }
+    std::string failure;
+    TakeUpdateWords(description, model, state, words, failure);
     std::vector<std::string> differences;
-    for (const AddressedWord& w : words) {
-        if (w.text.empty())
+    for (const ParamEntry& entry : description.table) {
+        if (entry.kind == ParamKind::Counter)
             continue;
-        const std::string address = WordToHex(w.address).substr(2);
-        const std::string expected = Normalized(w.text);
-        const std::string got = ReadConfigWord(link, address, link.clock());
-        if (got == kReadFailed || Normalized(got) != expected)
-            differences.push_back("word " + address + ": wrote " + expected + ", read " + got);
+        const auto sent = std::find_if(words.begin(), words.end(),
+                                       [&](const AddressedWord& w) { return w.address == entry.address; });
+        if (sent == words.end())
+            continue;
+        const std::string address = AddressText(entry.address);
+        const std::string expected = Normalized(sent->text);
+        const std::optional<std::string> got = ReadConfigWord(link, entry.address, link.clock());
+        if (!got || Normalized(*got) != expected)
+            differences.push_back("word " + address + ": wrote " + expected + ", read " + got.value_or("False"));
     }
     return differences;
 }
@@ -171,11 +149,11 @@ WriteResult WriteOne(const WriteJob& job)
         result.reason = "link not opened";
         return result;
     }
-    const ModelOps& ops = ChooseModel(job.model, *job.link, link);
-    ConfigModel model = ops.make();
+    const ModelDescription& description = ChooseModel(job.model, *job.link, link);
+    ConfigModel model = MakeInitialModel(description);
     EepromState state;
     const ControlValue* gate = nullptr;
-    if (!ops.load(model, state, job.file, prompt) || (gate = model.find("btnSetPrint")) == nullptr ||
+    if (!LoadConfigFile(description, model, state, job.file, prompt) || (gate = model.find("btnSetPrint")) == nullptr ||
         !gate->enabled) {
         result.status = kBadInput;
         result.reason = prompt.last.empty() ? "the file could not be loaded" : prompt.last;
@@ -183,11 +161,11 @@ WriteResult WriteOne(const WriteJob& job)
         return result;
     }
     ConfigContext c{link, prompt, link.clock(), ProgressTo(name)};
-    if (!ops.update(c, model, state)) {
+    if (!UpdatePrinter(description, c, model, state)) {
         result.status = kFailed;
         result.reason = prompt.last;
     } else if (job.verify) {
-        const std::vector<std::string> differences = Verify(link, ops, model, state);
+        const std::vector<std::string> differences = Verify(link, description, model, state);
         for (const std::string& d : differences) {
             std::lock_guard lock(outputMutex);
             std::cerr << "kova: " << (job.named ? name + ": " : std::string()) << d << "\n";
@@ -221,19 +199,19 @@ void AddConfigCommands(CLI::App& app, int& status)
         PortIO link;
         if ((status = readOpts->open(link)) != kOk)
             return;
-        const ModelOps& ops = ChooseModel(*readModel, *readOpts, link);
+        const ModelDescription& description = ChooseModel(*readModel, *readOpts, link);
         PortPrompt prompt{std::string()};
-        ConfigModel model = ops.make();
+        ConfigModel model = MakeInitialModel(description);
         EepromState state;
         ConfigContext c{link, prompt, link.clock(), ProgressTo(LinkName(*readOpts))};
-        const bool ok = ops.read(c, model, state);
+        const bool ok = ReadPrinter(description, c, model, state);
         link.CloseLink();
         if (!ok) {
             status = kFailed;
             return;
         }
         std::string error;
-        if (!ops.save(model, state, *readFile, error)) {
+        if (!SaveConfigFile(description, model, state, *readFile, error)) {
             Report(*readFile + ": " + error);
             status = kBadInput;
         }

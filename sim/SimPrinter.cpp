@@ -14,8 +14,7 @@
 #include <utility>
 
 #include "config/KovaRW.h"
-#include "config/ParamMapA.h"
-#include "config/ParamMapB.h"
+#include "config/ModelDescription.h"
 #include "download/DownLoad.h"
 
 namespace kova::sim {
@@ -318,16 +317,21 @@ void SimPrinter::setWord(int address, std::uint16_t value)
     std::lock_guard l(mu_);
     memory_[address & 0xFF] = value;
 }
-void SimPrinter::LoadModelADefaults()
+void SimPrinter::loadFileDefaultsLocked(const ModelDescription& model)
 {
-    std::lock_guard l(mu_);
-    for (const ParamEntry& entry : ParamMapA()) {
+    for (const ParamEntry& entry : model.table) {
         int value = 0;
         if (HexWordToInt(entry.fileDefault, value))
             memory_[entry.address] = static_cast<std::uint16_t>(value);
         if (entry.kind == ParamKind::Counter)
             memory_[entry.highAddress] = 0;
     }
+}
+
+void SimPrinter::LoadModelADefaults()
+{
+    std::lock_guard l(mu_);
+    loadFileDefaultsLocked(ModelA());
     // Where the file has no default or a fresh printer differs from it.
     memory_[0x40] = 0x0100;
     memory_[0x2A] = 0x0080;
@@ -343,13 +347,7 @@ void SimPrinter::LoadModelBDefaults()
 {
     std::lock_guard l(mu_);
     memory_.fill(0);
-    for (const ParamEntry& entry : ParamMapB()) {
-        int value = 0;
-        if (HexWordToInt(entry.fileDefault, value))
-            memory_[entry.address] = static_cast<std::uint16_t>(value);
-        if (entry.kind == ParamKind::Counter)
-            memory_[entry.highAddress] = 0;
-    }
+    loadFileDefaultsLocked(ModelB());
     // Where a printer in use differs from the file.
     memory_[0x0A] = 0x0929; // 2345 labels
     memory_[0x0C] = 0x3E80; // 16000 dots: 2 m at the default resolution

@@ -14,6 +14,10 @@
 #include "devicetest/DeviceTest.h"
 #include "link/SerialPort.h"
 
+namespace kova {
+struct ModelDescription;
+}
+
 namespace kova::sim {
 
 struct SimOptions {
@@ -96,6 +100,7 @@ public:
     int labels() const;
 
 private:
+    void loadFileDefaultsLocked(const ModelDescription& model);
     void run();
     void take(std::string_view bytes);
     void handle(const std::string& cmd);

@@ -5,7 +5,7 @@
 #include <charconv>
 
 #include "config/KovaRW.h"
-#include "config/ParamMapA.h"
+#include "config/ModelDescription.h"
 
 namespace kova {
 
@@ -117,10 +117,10 @@ std::uint16_t EepromState::lastFlagWord(std::uint8_t address) const
     return it == lastFlagWords.end() ? std::uint16_t{0} : it->second;
 }
 
-void AddInitialControls(std::span<const ParamEntry> map, std::span<const std::string_view> baudItems,
-                        ConfigModel& model)
+ConfigModel MakeInitialModel(const ModelDescription& description)
 {
-    for (const ParamEntry& entry : map) {
+    ConfigModel model;
+    for (const ParamEntry& entry : description.table) {
         switch (entry.kind) {
         case ParamKind::Word:
         case ParamKind::Counter: model.at(entry.control).enabled = entry.initiallyEnabled; break;
@@ -133,17 +133,13 @@ void AddInitialControls(std::span<const ParamEntry> map, std::span<const std::st
             }
             break;
         case ParamKind::Choice: model.at(entry.control) = MakeRadio(entry.items, entry.initialItem); break;
-        case ParamKind::Baud: model.at(entry.control) = MakeRadio(baudItems, entry.initialItem); break;
+        case ParamKind::Baud:
+            model.at(entry.control) = MakeRadio(description.baudItems, entry.initialItem);
+            break;
         }
     }
-}
-
-ConfigModel MakeInitialModelA()
-{
-    ConfigModel model;
-    AddInitialControls(ParamMapA(), BaudItemsA(), model);
-    // Never exchanged, but part of the dialog.
-    model.at("TphToScan");
+    for (const ParamEntry& extra : description.extras)
+        model.at(extra.control);
     model.at("btnReadPrint");
     model.at("btnSetPrint").enabled = false;
     model.at("btnReadFile");
@@ -264,11 +260,13 @@ void ApplyUsbDeviceId(ConfigModel& model, EepromState& state, std::string_view u
     SetBaud56000(model, state, IsUsb56000Prefix(usbInfo));
 }
 
-void ApplyFileBaud(ConfigModel& model, EepromState& state, std::string_view usbInfo, std::string_view bundSet)
+void ApplyFileBaud(const ModelDescription& description, ConfigModel& model, EepromState& state,
+                   std::string_view usbInfo, std::string_view bundSet)
 {
     const char code =
         bundSet.empty() ? '\0' : static_cast<char>(std::toupper(static_cast<unsigned char>(bundSet.back())));
-    SetBaud56000(model, state, IsUsb56000Prefix(usbInfo) || code == 'C');
+    if (description.has56000Item())
+        SetBaud56000(model, state, IsUsb56000Prefix(usbInfo) || code == 'C');
     ControlValue& baud = model.at("RgBaudeRate");
     if (code == '0')
         baud.index = kBaud9600;

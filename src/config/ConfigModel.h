@@ -36,6 +36,7 @@ struct EepromState {
 };
 
 struct ParamEntry;
+struct ModelDescription;
 
 struct AddressedWord {
     std::uint8_t address = 0;
@@ -44,13 +45,8 @@ struct AddressedWord {
     bool operator==(const AddressedWord&) const = default;
 };
 
-// The controls and their state as the dialog creates them.
-ConfigModel MakeInitialModelA();
-
-// Adds every control a parameter map shows, in its initial state; each model
-// brings its own map and baud list.
-void AddInitialControls(std::span<const ParamEntry> map, std::span<const std::string_view> baudItems,
-                        ConfigModel& model);
+// The controls and their state as the model's dialog creates them.
+ConfigModel MakeInitialModel(const ModelDescription& description);
 
 // Puts one word read from the printer (or a file) into the entry's controls;
 // a flag word also becomes the address's last-read word. False, nothing
@@ -75,9 +71,10 @@ std::uint16_t BuildFlagWord(const ParamEntry& entry, const ConfigModel& model, c
 void SetBaud56000(ConfigModel& model, EepromState& state, bool present);
 // From the USB device information of 0x40: "02", "05" and "07" get 56000.
 void ApplyUsbDeviceId(ConfigModel& model, EepromState& state, std::string_view usbInfo);
-// From the file: the USB information or a baud character of "C".
-void ApplyFileBaud(ConfigModel& model, EepromState& state, std::string_view usbInfo,
-                   std::string_view bundSet);
+// From the file: the baud character selects the item. Where the model has a
+// "56000" item, the USB information or a character of "C" brings it.
+void ApplyFileBaud(const ModelDescription& description, ConfigModel& model, EepromState& state,
+                   std::string_view usbInfo, std::string_view bundSet);
 // The single character stored in the file, empty with no item selected.
 std::string BaudFileChar(const ConfigModel& model, const EepromState& state);
 

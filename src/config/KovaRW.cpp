@@ -25,36 +25,41 @@ int HexDigit(char c)
 
 } // namespace
 
-std::string ReadConfigWord(PortIO& link, std::string_view address, Clock& clock)
+std::string AddressText(std::uint8_t address)
 {
-    if (address.size() != 2)
-        return std::string(kReadFailed);
+    char text[4];
+    std::snprintf(text, sizeof text, "%02X", static_cast<unsigned>(address));
+    return text;
+}
+
+std::optional<std::string> ReadConfigWord(PortIO& link, std::uint8_t address, Clock& clock)
+{
     link.WriteTimeout = kConfigWriteTimeoutMs;
     link.FlushReply();
     std::string frame{kStx, 'K', 'e'};
-    frame += address;
+    frame += AddressText(address);
     if (!link.WritePort(frame))
-        return std::string(kReadFailed);
+        return std::nullopt;
     clock.sleep(kConfigReplyWaitMs);
     std::string reply = link.ReadPort();
     if (reply.empty())
-        return std::string(kReadFailed);
+        return std::nullopt;
     return reply.substr(0, 4);
 }
 
-std::string ReadConfigWord(PortIO& link, std::string_view address)
+std::optional<std::string> ReadConfigWord(PortIO& link, std::uint8_t address)
 {
     return ReadConfigWord(link, address, link.clock());
 }
 
-bool WriteConfigWord(PortIO& link, std::string_view address, std::string_view value)
+bool WriteConfigWord(PortIO& link, std::uint8_t address, std::string_view value)
 {
-    if (address.size() != 2 || value.size() < 4)
+    if (value.size() < 4)
         return false;
     link.WriteTimeout = kConfigWriteTimeoutMs;
     link.FlushReply();
     std::string frame{kStx, 'K', 'E'};
-    frame += address;
+    frame += AddressText(address);
     frame += value.substr(0, 4);
     return link.WritePort(frame);
 }

@@ -2,6 +2,7 @@
 // The printer's parameter memory: 16-bit words at one-byte addresses, read
 // and written as hexadecimal text, plus the frames that bracket an update.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,19 +11,21 @@
 
 namespace kova {
 
-// What a failed read yields; a value text never exceeds four characters.
-inline constexpr std::string_view kReadFailed = "False";
 inline constexpr std::uint32_t kConfigWriteTimeoutMs = 5000;
 inline constexpr std::int64_t kConfigReplyWaitMs = 100;
 
-// address: two hexadecimal characters. The value text (first four characters
-// of the reply), or kReadFailed when the write failed or nothing came back.
-std::string ReadConfigWord(PortIO& link, std::string_view address, Clock& clock);
-std::string ReadConfigWord(PortIO& link, std::string_view address);
+// Two upper-case hexadecimal digits, as the address goes on the wire and into
+// every message that names it.
+std::string AddressText(std::uint8_t address);
+
+// The value text (first four characters of the reply), or nothing when the
+// write failed or nothing came back.
+std::optional<std::string> ReadConfigWord(PortIO& link, std::uint8_t address, Clock& clock);
+std::optional<std::string> ReadConfigWord(PortIO& link, std::uint8_t address);
 
 // value: its first four characters are sent as they stand. A shorter value
-// has no frame and is refused, as is an address that is not two characters.
-bool WriteConfigWord(PortIO& link, std::string_view address, std::string_view value);
+// has no frame and is refused.
+bool WriteConfigWord(PortIO& link, std::uint8_t address, std::string_view value);
 
 // The first four characters as a hexadecimal number; false, value untouched,
 // unless they are one to four hexadecimal digits.

@@ -1,4 +1,5 @@
-#include "config/ParamMapA.h"
+#include "config/ModelDescription.h"
+#include "config/ConfigTexts.h"
 
 // Entries name only the fields that differ from the defaults.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -6,69 +7,6 @@
 namespace kova {
 
 namespace {
-
-constexpr FlagField Radio(std::string_view control, int tab, std::string_view caption, int bit,
-                          std::string_view item0, std::string_view item1, int initial, bool extended = false)
-{
-    return {.control = control,
-            .tab = tab,
-            .caption = caption,
-            .kind = FieldKind::Radio,
-            .lowBit = bit,
-            .bits = 1,
-            .items = {item0, item1},
-            .codes = {0, 1},
-            .shownItem = {0, 1},
-            .initial = initial,
-            .extended = extended};
-}
-
-constexpr FlagField Check(std::string_view control, int tab, std::string_view caption, int bit, bool checked,
-                          bool inverted = false)
-{
-    return {.control = control,
-            .tab = tab,
-            .caption = caption,
-            .kind = inverted ? FieldKind::CheckInverted : FieldKind::Check,
-            .lowBit = bit,
-            .bits = 1,
-            .initial = checked ? 1 : 0};
-}
-
-constexpr FlagField kFlags1D[] = {
-    Radio("RgPrnMode", 3, "打印方式", 7, "热敏  ", "热转印", 1),
-    Radio("RgPaperType", 3, "纸张类型", 6, "标记纸 ", "连续纸", 1),
-    {.control = "RgOutPaperMode",
-     .tab = 3,
-     .caption = "出纸方式",
-     .lowBit = 4,
-     .bits = 2,
-     .items = {"切刀 ", "剥离 ", "撕离 ", "回卷"},
-     .codes = {0, 1, 2, 3},
-     .shownItem = {0, 1, 2, 3},
-     .initial = 0},
-    Check("CbDoubleBufPrint", 11, "双缓冲区打印", 3, false, true),
-    Radio("RgTagMode", 3, "标记使用模式", 1, "标记  ", "标记/距离 ", 1),
-};
-
-constexpr FlagField kFlags1E[] = {
-    Check("CbSerilCheck", 11, "串行通讯检查", 7, true),
-    Check("CbInstructionCheck", 11, "指令语法检查", 6, false),
-    Check("CbOpenEnterPaper", 3, "开机自动上纸", 5, false),
-    Check("CbLockPanel", 11, "锁定面板按键", 4, false),
-    Check("CbAutoReturn", 11, "自动返回信息", 3, false),
-    Check("CbRealTimeAllow", 3, "实时指令允许", 2, true, true),
-    // Dots are 10 and inches 01; 11 shows as dots.
-    {.control = "RgSystemUnit",
-     .tab = 3,
-     .caption = "系统单位",
-     .lowBit = 0,
-     .bits = 2,
-     .items = {"毫米", "点", "英寸"},
-     .codes = {0, 2, 1},
-     .shownItem = {0, 2, 1, 1},
-     .initial = 0},
-};
 
 constexpr FlagField kFlags1F[] = {
     Radio("RgTagSensor", 3, "标志传感器类型", 7, "反射", "透射", 0),
@@ -78,32 +16,6 @@ constexpr FlagField kFlags1F[] = {
     Radio("RgExistSensor", 3, "是否安装存在传感器", 3, "安装", "未安装", 1),
     Radio("RginstallLCD", 12, "是否安装液晶", 2, "安装", "不安装", 1),
     Radio("RgLCDLanguage", 3, "液晶语言", 1, "中文", "英文", 1),
-};
-
-constexpr FlagField kFlags20[] = {
-    Radio("RgHandShake", 11, "握手方式", 7, "硬握手", "软握手", 0),
-    Radio("RgDataBit", 11, "数据位", 6, "8位", "7位", 0),
-    // None is 00, and 01 shows as none too.
-    {.control = "RgParity",
-     .tab = 11,
-     .caption = "校验位",
-     .lowBit = 4,
-     .bits = 2,
-     .items = {"奇校验", "偶校验", "无校验"},
-     .codes = {2, 3, 0},
-     .shownItem = {2, 2, 0, 1},
-     .initial = 2},
-    // The printer's stop bits cannot be changed from here: bit 3 is carried over.
-    {.control = "RgStopBit",
-     .tab = 11,
-     .caption = "停止位",
-     .lowBit = 3,
-     .bits = 1,
-     .items = {"1位", "2位"},
-     .codes = {0, 1},
-     .shownItem = {0, 1},
-     .initial = 0,
-     .stored = false},
 };
 
 constexpr FlagField kFlags30[] = {
@@ -162,10 +74,6 @@ constexpr std::string_view kPrinterTypeItems[] = {"打印过程校验控制方�
 
 constexpr std::string_view kBaudItems[] = {"2400",  "4800",  "9600",  "19200",
                                            "38400", "56000", "57600", "115200"};
-constexpr std::string_view kBaudCodesWith56000[] = {"0005", "0006", "0007", "0008",
-                                                    "0009", "000C", "000A", "000B"};
-constexpr std::string_view kBaudCodesWithout56000[] = {"0005", "0006", "0007", "0008",
-                                                       "0009", "000A", "000B"};
 
 // Read order: 0x40 comes before 0x21 because it decides the baud list.
 constexpr ParamEntry kMapA[] = {
@@ -1123,41 +1031,106 @@ constexpr ParamEntry kMapA[] = {
     },
 };
 
+// Hidden: nothing exchanges it.
+constexpr ParamEntry kExtrasA[] = {
+    {.control = "TphToScan", .tab = 12, .caption = "TPH<-->SCAN:", .hidden = true, .written = false},
+};
+
+// The write order; 0x40 sits among the extended words here, not where a read
+// fetches it.
+constexpr std::uint8_t kUpdateOrderA[] = {
+    0x00, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0E, 0x0F, 0x10, 0x11, 0x12, 0x13, 0x14,
+    0x15, 0x16, 0x18, 0x19, 0x1A, 0x1B, 0x1C, 0x1D, 0x1E, 0x1F, 0x20, 0x21, 0x22, 0x23, 0x50, 0x24, 0x25,
+    0x26, 0x27, 0x28, 0x2A, 0x2B, 0x2C, 0x2D, 0x30, 0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x37, 0x38, 0x39,
+    0x3A, 0x3B, 0x3E, 0x3F, 0x40, 0x41, 0x44, 0x45, 0x46, 0x47, 0x48, 0x4E, 0x4F, 0x51, 0x52, 0x42,
+};
+
+// The load's own order, which is not the save's; the extended group follows it.
+constexpr std::string_view kLoadOrderA[] = {
+    "Label Len",
+    "User Id",
+    "Flag SeekL Distance",
+    "Tph Width",
+    "Print Buffer Len",
+    "TPH To Sensor(T) Distance",
+    "TPH To Sensor(F) Distance",
+    "Tph To Tear",
+    "Tph To Peel",
+    "Tph To Cutter",
+    "Print Ticket Number",
+    "Print Distance Record",
+    "Tph Resolution",
+    "Print Speed",
+    "Feed Speed",
+    "Back Feed Speed",
+    "Heat Time",
+    "Flag AD",
+    "Paper Out AD",
+    "Exit AD",
+    "Ribbon AD",
+    "Tear Off Adjust",
+    "Peel Off Adjust",
+    "Cutter Off Adjust",
+    "Print Y Adjust",
+    "Print X Adjust",
+    "Label command prefix",
+    "Label comma",
+    "Control command prefix",
+    "FLASH NAME",
+    "RAM NAME",
+    "PrintX adjust",
+    "PrintY adjust",
+    "System Set 1",
+    "System Set 2",
+    "System Set 3",
+    "Comm Set",
+    "Bund Set",
+    "System Buffer Size",
+    "Motor SpeedUp Beging",
+    "Motor SpeedUp End",
+    "Motor SpeedUp Step",
+    "TphStorbe Time Min",
+    "TphStorbe Time Max",
+    "Valid Speed",
+    "TPH Type",
+    "Usb Mode",
+    "Printer Type",
+    "System Set 4",
+    "System Set 5",
+    "Printer Config",
+    "Special Fun",
+};
+
+// Not in the extended group, yet an older file disables them too.
+constexpr std::string_view kHistoryEditsA[] = {"TPHDISTANCERECORD", "CUTNORECORD"};
+
+constexpr ModelDescription kModelA{
+    .name = "A",
+    .table = kMapA,
+    .extras = kExtrasA,
+    .updateOrder = kUpdateOrderA,
+    .framing = {.finishFrame = true, .checkOnAfter = true, .settleMs = 3000},
+    .updateDoneText = kUpdateDoneText,
+    .baudItems = kBaudItems,
+    .usbIdAddress = 0x40,
+    .loadOrder = kLoadOrderA,
+    .extendedSwitch = "MEDIA_SENSITIVE_SET",
+    .historyEdits = kHistoryEditsA,
+    .saveFilter = kIniFilter,
+    .look = {.objectName = "FormEeprom",
+             .width = 720,
+             .height = 462,
+             .panelWidths = {150, 160, 50},
+             .initialStatus = {},
+             .helpKey = true,
+             .followsLinkKind = true},
+};
+
 } // namespace
 
-std::span<const ParamEntry> ParamMapA()
+const ModelDescription& ModelA()
 {
-    return kMapA;
-}
-
-const ParamEntry* FindParamByControl(std::string_view control)
-{
-    for (const ParamEntry& entry : kMapA) {
-        if (!entry.control.empty() && entry.control == control)
-            return &entry;
-    }
-    return nullptr;
-}
-
-const ParamEntry* FindParamByAddress(std::uint8_t address)
-{
-    for (const ParamEntry& entry : kMapA) {
-        if (entry.address == address || (entry.kind == ParamKind::Counter && entry.highAddress == address))
-            return &entry;
-    }
-    return nullptr;
-}
-
-std::span<const std::string_view> BaudItemsA()
-{
-    return kBaudItems;
-}
-
-std::span<const std::string_view> BaudCodes(bool with56000)
-{
-    if (with56000)
-        return kBaudCodesWith56000;
-    return kBaudCodesWithout56000;
+    return kModelA;
 }
 
 } // namespace kova

@@ -1,4 +1,5 @@
-#include "config/ParamMapB.h"
+#include "config/ConfigTexts.h"
+#include "config/ModelDescription.h"
 
 // Entries name only the fields that differ from the defaults.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -7,68 +8,6 @@ namespace kova {
 
 namespace {
 
-constexpr FlagField Radio(std::string_view control, int tab, std::string_view caption, int bit,
-                          std::string_view item0, std::string_view item1, int initial)
-{
-    return {.control = control,
-            .tab = tab,
-            .caption = caption,
-            .kind = FieldKind::Radio,
-            .lowBit = bit,
-            .bits = 1,
-            .items = {item0, item1},
-            .codes = {0, 1},
-            .shownItem = {0, 1},
-            .initial = initial};
-}
-
-constexpr FlagField Check(std::string_view control, int tab, std::string_view caption, int bit, bool checked,
-                          bool inverted = false)
-{
-    return {.control = control,
-            .tab = tab,
-            .caption = caption,
-            .kind = inverted ? FieldKind::CheckInverted : FieldKind::Check,
-            .lowBit = bit,
-            .bits = 1,
-            .initial = checked ? 1 : 0};
-}
-
-constexpr FlagField kFlags1D[] = {
-    Radio("RgPrnMode", 3, "打印方式", 7, "热敏  ", "热转印", 1),
-    Radio("RgPaperType", 3, "纸张类型", 6, "标记纸 ", "连续纸", 1),
-    {.control = "RgOutPaperMode",
-     .tab = 3,
-     .caption = "出纸方式",
-     .lowBit = 4,
-     .bits = 2,
-     .items = {"切刀 ", "剥离 ", "撕离 ", "回卷"},
-     .codes = {0, 1, 2, 3},
-     .shownItem = {0, 1, 2, 3},
-     .initial = 0},
-    Check("CbDoubleBufPrint", 11, "双缓冲区打印", 3, false, true),
-    Radio("RgTagMode", 3, "标记使用模式", 1, "标记  ", "标记/距离 ", 1),
-};
-
-constexpr FlagField kFlags1E[] = {
-    Check("CbSerilCheck", 11, "串行通讯检查", 7, true),
-    Check("CbInstructionCheck", 11, "指令语法检查", 6, false),
-    Check("CbOpenEnterPaper", 3, "开机自动上纸", 5, false),
-    Check("CbLockPanel", 11, "锁定面板按键", 4, false),
-    Check("CbAutoReturn", 11, "自动返回信息", 3, false),
-    Check("CbRealTimeAllow", 3, "实时指令允许", 2, true, true),
-    // Dots are 10 and inches 01; 11 shows as dots.
-    {.control = "RgSystemUnit",
-     .tab = 3,
-     .caption = "系统单位",
-     .lowBit = 0,
-     .bits = 2,
-     .items = {"毫米", "点", "英寸"},
-     .codes = {0, 2, 1},
-     .shownItem = {0, 2, 1, 1},
-     .initial = 0},
-};
-
 constexpr FlagField kFlags1F[] = {
     Radio("RgTagSensor", 3, "标志传感器类型", 7, "反射", "透射", 0),
     Radio("RgExistSensorType", 12, "存在传感器类型", 6, "反射", "透射", 1),
@@ -76,32 +15,6 @@ constexpr FlagField kFlags1F[] = {
     Radio("RgHeadSensorType", 12, "头位置传感器类型", 4, "反射", "透射", 1),
     Radio("RgExistSensor", 3, "是否安装存在传感器", 3, "安装", "未安装", 1),
     Radio("RginstallLCD", 12, "是否安装液晶", 2, "安装", "不安装", 1),
-};
-
-constexpr FlagField kFlags20[] = {
-    Radio("RgHandShake", 11, "握手方式", 7, "硬握手", "软握手", 0),
-    Radio("RgDataBit", 11, "数据位", 6, "8位", "7位", 0),
-    // None is 00, and 01 shows as none too.
-    {.control = "RgParity",
-     .tab = 11,
-     .caption = "校验位",
-     .lowBit = 4,
-     .bits = 2,
-     .items = {"奇校验", "偶校验", "无校验"},
-     .codes = {2, 3, 0},
-     .shownItem = {2, 2, 0, 1},
-     .initial = 2},
-    // The printer's stop bits cannot be changed from here: bit 3 is carried over.
-    {.control = "RgStopBit",
-     .tab = 11,
-     .caption = "停止位",
-     .lowBit = 3,
-     .bits = 1,
-     .items = {"1位", "2位"},
-     .codes = {0, 1},
-     .shownItem = {0, 1},
-     .initial = 0,
-     .stored = false},
 };
 
 // Bit 2 is the cutter back-off here, though the control keeps model A's name.
@@ -244,7 +157,7 @@ constexpr ParamEntry kMapB[] = {
      .section = "Print Ticket Number",
      .key = "PrintTicketNumber",
      .fileDefault = "0000",
-     .fileOrder = 10},
+     .fileOrder = 33},
     {.address = 0x0C,
      .highAddress = 0x0D,
      .kind = ParamKind::Counter,
@@ -260,7 +173,7 @@ constexpr ParamEntry kMapB[] = {
      .section = "Print Distance Record",
      .key = "PrintDistanceRecord",
      .fileDefault = "0000",
-     .fileOrder = 11},
+     .fileOrder = 34},
     {.address = 0x0E,
      .control = "TphResolution",
      .tab = 12,
@@ -269,7 +182,7 @@ constexpr ParamEntry kMapB[] = {
      .section = "Tph Resolution",
      .key = "TphResolution",
      .fileDefault = "50",
-     .fileOrder = 12},
+     .fileOrder = 10},
     {.address = 0x0F,
      .control = "PrintSpeed",
      .tab = 3,
@@ -278,7 +191,7 @@ constexpr ParamEntry kMapB[] = {
      .section = "Print Speed",
      .key = "PrintSpeed",
      .fileDefault = "0048",
-     .fileOrder = 13},
+     .fileOrder = 12},
     {.address = 0x10,
      .control = "FeedSpeed",
      .tab = 12,
@@ -287,7 +200,7 @@ constexpr ParamEntry kMapB[] = {
      .section = "Feed Speed",
      .key = "FeedSpeed",
      .fileDefault = "0048",
-     .fileOrder = 14},
+     .fileOrder = 13},
     {.address = 0x11,
      .control = "BackFeedSpeed",
      .tab = 12,
@@ -296,7 +209,7 @@ constexpr ParamEntry kMapB[] = {
      .section = "Back Feed Speed",
      .key = "BackFeedSpeed",
      .fileDefault = "0048",
-     .fileOrder = 15},
+     .fileOrder = 14},
     {.address = 0x12,
      .control = "HeatTime",
      .tab = 3,
@@ -305,7 +218,7 @@ constexpr ParamEntry kMapB[] = {
      .section = "Heat Time",
      .key = "HeatTime",
      .fileDefault = "0100",
-     .fileOrder = 16},
+     .fileOrder = 11},
     {.address = 0x13,
      .control = "FlagAD",
      .tab = 11,
@@ -314,7 +227,7 @@ constexpr ParamEntry kMapB[] = {
      .section = "Flag AD",
      .key = "FlagAD",
      .fileDefault = "007F",
-     .fileOrder = 17},
+     .fileOrder = 15},
     {.address = 0x14,
      .control = "PaperOutAD",
      .tab = 11,
@@ -323,7 +236,7 @@ constexpr ParamEntry kMapB[] = {
      .section = "Paper Out AD",
      .key = "PaperOutAD",
      .fileDefault = "007F",
-     .fileOrder = 18},
+     .fileOrder = 16},
     {.address = 0x15,
      .control = "ExitAD",
      .tab = 11,
@@ -332,7 +245,7 @@ constexpr ParamEntry kMapB[] = {
      .section = "Exit AD",
      .key = "ExitAD",
      .fileDefault = "007F",
-     .fileOrder = 19},
+     .fileOrder = 17},
     {.address = 0x16,
      .control = "RibbonAD",
      .tab = 11,
@@ -341,7 +254,7 @@ constexpr ParamEntry kMapB[] = {
      .section = "Ribbon AD",
      .key = "RibbonAD",
      .fileDefault = "007F",
-     .fileOrder = 20},
+     .fileOrder = 18},
     {.address = 0x18,
      .control = "TearOffAdjust",
      .tab = 3,
@@ -350,7 +263,7 @@ constexpr ParamEntry kMapB[] = {
      .section = "Tear Off Adjust",
      .key = "TearOffAdjust",
      .fileDefault = "0100",
-     .fileOrder = 21},
+     .fileOrder = 19},
     {.address = 0x19,
      .control = "PeelOffAdjust",
      .tab = 3,
@@ -398,7 +311,7 @@ constexpr ParamEntry kMapB[] = {
      .section = "System Set 1",
      .key = "SystemSet1",
      .fileDefault = "0070",
-     .fileOrder = 26},
+     .fileOrder = 35},
     {.address = 0x1E,
      .kind = ParamKind::Flags,
      .tab = 3,
@@ -410,7 +323,7 @@ constexpr ParamEntry kMapB[] = {
      .section = "System Set 2",
      .key = "SystemSet2",
      .fileDefault = "008C",
-     .fileOrder = 27},
+     .fileOrder = 36},
     {.address = 0x1F,
      .kind = ParamKind::Flags,
      .tab = 3,
@@ -422,7 +335,7 @@ constexpr ParamEntry kMapB[] = {
      .section = "System Set 3",
      .key = "SystemSet3",
      .fileDefault = "0018",
-     .fileOrder = 28},
+     .fileOrder = 37},
     {.address = 0x20,
      .kind = ParamKind::Flags,
      .tab = 11,
@@ -434,7 +347,7 @@ constexpr ParamEntry kMapB[] = {
      .section = "Comm Set",
      .key = "CommSet",
      .fileDefault = "0000",
-     .fileOrder = 29},
+     .fileOrder = 42},
     {.address = 0x21,
      .kind = ParamKind::Baud,
      .control = "RgBaudeRate",
@@ -447,7 +360,7 @@ constexpr ParamEntry kMapB[] = {
      .section = "Bund Set",
      .key = "BundSet",
      .fileDefault = "0000",
-     .fileOrder = 30},
+     .fileOrder = 43},
     {.address = 0x22,
      .control = "SystemBufferSize",
      .tab = 12,
@@ -456,7 +369,7 @@ constexpr ParamEntry kMapB[] = {
      .section = "System Buffer Size",
      .key = "SystemBufferSize",
      .fileDefault = "0020",
-     .fileOrder = 31},
+     .fileOrder = 32},
     {.address = 0x23,
      .control = "MotorSpeedUpBeging",
      .tab = 12,
@@ -465,7 +378,7 @@ constexpr ParamEntry kMapB[] = {
      .section = "Motor SpeedUp Beging",
      .key = "MotorSpeedUpBeging",
      .fileDefault = "0044",
-     .fileOrder = 32},
+     .fileOrder = 26},
     {.address = 0x24,
      .control = "MotorSpeedUpEnd",
      .tab = 12,
@@ -474,7 +387,7 @@ constexpr ParamEntry kMapB[] = {
      .section = "Motor SpeedUp End",
      .key = "MotorSpeedUpEnd",
      .fileDefault = "0048",
-     .fileOrder = 33},
+     .fileOrder = 27},
     {.address = 0x25,
      .control = "MotorSpeedUpStep",
      .tab = 12,
@@ -483,7 +396,7 @@ constexpr ParamEntry kMapB[] = {
      .section = "Motor SpeedUp Step",
      .key = "MotorSpeedUpStep",
      .fileDefault = "0040",
-     .fileOrder = 34},
+     .fileOrder = 28},
     {.address = 0x26,
      .control = "TphStorbeTimeMin",
      .tab = 12,
@@ -492,7 +405,7 @@ constexpr ParamEntry kMapB[] = {
      .section = "TphStorbe Time Min",
      .key = "TphStorbeTimeMin",
      .fileDefault = "012C",
-     .fileOrder = 35},
+     .fileOrder = 29},
     {.address = 0x27,
      .control = "TphStorbeTimeMax",
      .tab = 12,
@@ -501,7 +414,7 @@ constexpr ParamEntry kMapB[] = {
      .section = "TphStorbe Time Max",
      .key = "TphStorbeTimeMax",
      .fileDefault = "01F4",
-     .fileOrder = 36},
+     .fileOrder = 30},
     {.address = 0x28,
      .control = "ValidSpeed",
      .tab = 12,
@@ -510,7 +423,7 @@ constexpr ParamEntry kMapB[] = {
      .section = "Valid Speed",
      .key = "ValidSpeed",
      .fileDefault = "4C47",
-     .fileOrder = 37},
+     .fileOrder = 31},
     {.address = 0x30,
      .kind = ParamKind::Flags,
      .tab = 12,
@@ -561,49 +474,57 @@ constexpr ParamEntry kMapB[] = {
      .fileOrder = 41},
 };
 
+// Edit boxes only the parameter file uses, always saved and never loaded, and
+// one that nothing exchanges.
+constexpr ParamEntry kExtrasB[] = {
+    {.control = "Flag1",
+     .tab = 11,
+     .caption = "Flag1",
+     .filter = KeyFilter::None,
+     .hidden = true,
+     .written = false,
+     .section = "FLAG1",
+     .key = "FLAG1",
+     .fileOrder = 20},
+    {.control = "FLAG2",
+     .tab = 11,
+     .caption = "FLAG2",
+     .filter = KeyFilter::None,
+     .hidden = true,
+     .written = false,
+     .section = "FLAG2",
+     .key = "FLAG2",
+     .fileOrder = 21},
+    {.control = "TphToScan", .tab = 12, .caption = "TPH<-->SCAN:", .hidden = true, .written = false},
+};
+
+constexpr ModelDescription kModelB{
+    .name = "B",
+    .table = kMapB,
+    .extras = kExtrasB,
+    .updateOrder = {},
+    .framing = {.finishFrame = false, .checkOnAfter = false, .settleMs = 0},
+    .updateDoneText = kUpdateDoneTextB,
+    .baudItems = kBaudItems,
+    .usbIdAddress = -1,
+    .loadOrder = {},
+    .extendedSwitch = {},
+    .historyEdits = {},
+    .saveFilter = kIniFilterB,
+    .look = {.objectName = "EepRomType3",
+             .width = 668,
+             .height = 473,
+             .panelWidths = {150, 165, 350},
+             .initialStatus = "端口名称:",
+             .helpKey = false,
+             .followsLinkKind = false},
+};
+
 } // namespace
 
-std::span<const ParamEntry> ParamMapB()
+const ModelDescription& ModelB()
 {
-    return kMapB;
-}
-
-const ParamEntry* FindParamBByControl(std::string_view control)
-{
-    for (const ParamEntry& entry : kMapB) {
-        if (!entry.control.empty() && entry.control == control)
-            return &entry;
-    }
-    return nullptr;
-}
-
-const ParamEntry* FindParamBByAddress(std::uint8_t address)
-{
-    for (const ParamEntry& entry : kMapB) {
-        if (entry.address == address || (entry.kind == ParamKind::Counter && entry.highAddress == address))
-            return &entry;
-    }
-    return nullptr;
-}
-
-std::span<const std::string_view> BaudItemsB()
-{
-    return kBaudItems;
-}
-
-ConfigModel MakeInitialModelB()
-{
-    ConfigModel model;
-    AddInitialControls(kMapB, kBaudItems, model);
-    // Only the parameter file or nothing at all uses these.
-    model.at("Flag1");
-    model.at("FLAG2");
-    model.at("TphToScan");
-    model.at("btnReadPrint");
-    model.at("btnSetPrint").enabled = false;
-    model.at("btnReadFile");
-    model.at("btnWrintFile").enabled = false;
-    return model;
+    return kModelB;
 }
 
 } // namespace kova

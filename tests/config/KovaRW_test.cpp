@@ -2,28 +2,20 @@
 
 #include <stdexcept>
 
-#include "SimPrinter.h"
-#include "config/KovaRW.h"
+#include "config/ConfigRig.h"
 #include "link/FakeParallel.h"
 #include "link/FakeSerial.h"
 
 namespace kova::test {
 namespace {
 
-const std::string STX = "\x02";
+using Rig = FakeRig;
 
-// A serial link to a fake printer whose clock only moves when waited on.
-struct Rig {
-    Rig()
-    {
-        EXPECT_TRUE(link.OpenComPort("/dev/ttyS0", 115200, 8, 0, 1, 0));
-        link.PortOpened = true;
-    }
-    ManualClock clock;
-    FakeLine line{clock};
-    FakeSerialDriver driver{line};
-    PortIO link{driver, clock};
-};
+// What a read yields, as text a test can compare.
+std::string Got(const std::optional<std::string>& value)
+{
+    return value.value_or("(nothing)");
+}
 
 TEST(KovaRW, EveryFrameGoesOutByteForByte)
 {
@@ -33,10 +25,10 @@ TEST(KovaRW, EveryFrameGoesOutByteForByte)
         std::string wire;
     };
     const Case cases[] = {
-        {"read", [](PortIO& l) { return ReadConfigWord(l, "52") == kReadFailed; }, STX + "Ke52"},
-        {"write", [](PortIO& l) { return WriteConfigWord(l, "0A", "00A0"); }, STX + "KE0A00A0"},
-        {"write as typed", [](PortIO& l) { return WriteConfigWord(l, "1f", "00a0"); }, STX + "KE1f00a0"},
-        {"write, first four", [](PortIO& l) { return WriteConfigWord(l, "44", "00015"); }, STX + "KE440001"},
+        {"read", [](PortIO& l) { return !ReadConfigWord(l, 0x52); }, STX + "Ke52"},
+        {"write", [](PortIO& l) { return WriteConfigWord(l, 0x0A, "00A0"); }, STX + "KE0A00A0"},
+        {"value as typed", [](PortIO& l) { return WriteConfigWord(l, 0x1F, "00a0"); }, STX + "KE1F00a0"},
+        {"write, first four", [](PortIO& l) { return WriteConfigWord(l, 0x44, "00015"); }, STX + "KE440001"},
         {"check off", [](PortIO& l) { return CloseCommedCheck(l, true); }, STX + "j34000\r\n" + STX + "JX01"},
         {"check on", [](PortIO& l) { return CloseCommedCheck(l, false); }, STX + "JX00"},
         {"finish update", [](PortIO& l) { return FinishUpdate(l); }, STX + "&05000100"},
@@ -60,13 +52,13 @@ TEST(KovaRW, ReadKeepsTheFirstFourCharactersOfTheReply)
     };
     const Case cases[] = {
         {"0050", "0050"},  {"0050\r\n", "0050"}, {"0064\r\nXYZ", "0064"}, {"12", "12"},
-        {"False", "Fals"}, {"00a0", "00a0"},     {"", "False"},
+        {"False", "Fals"}, {"00a0", "00a0"},     {"", "(nothing)"},
     };
     for (const Case& c : cases) {
         Rig rig;
         if (!c.reply.empty())
             rig.line.arrive(c.reply, kConfigReplyWaitMs);
-        EXPECT_EQ(ReadConfigWord(rig.link, "10"), c.value) << c.reply;
+        EXPECT_EQ(Got(ReadConfigWord(rig.link, 0x10)), c.value) << c.reply;
     }
 }
 
@@ -74,19 +66,19 @@ TEST(KovaRW, ReadWaitsOneHundredMillisecondsForTheReply)
 {
     Rig onTime;
     onTime.line.arrive("0050", 100);
-    EXPECT_EQ(ReadConfigWord(onTime.link, "10"), "0050");
+    EXPECT_EQ(Got(ReadConfigWord(onTime.link, 0x10)), "0050");
     EXPECT_EQ(onTime.clock.now(), 100);
 
     Rig late;
     late.line.arrive("0050", 101);
-    EXPECT_EQ(ReadConfigWord(late.link, "10"), "False");
+    EXPECT_EQ(Got(ReadConfigWord(late.link, 0x10)), "(nothing)");
     EXPECT_EQ(late.clock.now(), 100);
 
     // The wait goes through the clock it is given.
     Rig other;
     ManualClock given;
     other.line.arrive("0050", 0);
-    EXPECT_EQ(ReadConfigWord(other.link, "10", given), "False");
+    EXPECT_EQ(Got(ReadConfigWord(other.link, 0x10, given)), "(nothing)");
     EXPECT_EQ(given.now(), 100);
     EXPECT_EQ(other.clock.now(), 0);
 }
@@ -96,11 +88,11 @@ TEST(KovaRW, StaleInputIsDrainedBeforeTheFrame)
     Rig rig;
     rig.line.arrive("9999", 0);
     rig.line.arrive("0050", 100);
-    EXPECT_EQ(ReadConfigWord(rig.link, "10"), "0050");
+    EXPECT_EQ(Got(ReadConfigWord(rig.link, 0x10)), "0050");
 
     Rig writer;
     writer.line.arrive("junk", 0);
-    EXPECT_TRUE(WriteConfigWord(writer.link, "10", "0001"));
+    EXPECT_TRUE(WriteConfigWord(writer.link, 0x10, "0001"));
     EXPECT_EQ(writer.link.InputPending(), 0u);
 }
 
@@ -108,10 +100,10 @@ TEST(KovaRW, EachExchangeLeavesTheWriteTimeoutAtFiveSeconds)
 {
     Rig rig;
     rig.link.WriteTimeout = 20;
-    ReadConfigWord(rig.link, "10");
+    ReadConfigWord(rig.link, 0x10);
     EXPECT_EQ(rig.link.WriteTimeout.load(), 5000u);
     rig.link.WriteTimeout = 20;
-    WriteConfigWord(rig.link, "10", "0001");
+    WriteConfigWord(rig.link, 0x10, "0001");
     EXPECT_EQ(rig.link.WriteTimeout.load(), 5000u);
 }
 
@@ -120,28 +112,26 @@ TEST(KovaRW, FailedWriteReadsNothingAndWaitsNot)
     Rig rig;
     rig.line.gone = true;
     rig.line.arrive("0050", 0);
-    EXPECT_EQ(ReadConfigWord(rig.link, "10"), "False");
+    EXPECT_EQ(Got(ReadConfigWord(rig.link, 0x10)), "(nothing)");
     EXPECT_EQ(rig.clock.now(), 0);
-    EXPECT_FALSE(WriteConfigWord(rig.link, "10", "0001"));
+    EXPECT_FALSE(WriteConfigWord(rig.link, 0x10, "0001"));
     EXPECT_FALSE(FinishUpdate(rig.link));
     EXPECT_TRUE(CloseCommedCheck(rig.link, true));
     EXPECT_TRUE(CloseCommedCheck(rig.link, false));
     EXPECT_EQ(rig.line.wire, "");
 }
 
-TEST(KovaRW, MalformedAddressOrShortValueSendsNothing)
+TEST(KovaRW, AShortValueSendsNothing)
 {
     Rig rig;
-    EXPECT_EQ(ReadConfigWord(rig.link, "1"), "False");
-    EXPECT_EQ(ReadConfigWord(rig.link, "100"), "False");
-    EXPECT_FALSE(WriteConfigWord(rig.link, "10", "050"));
-    EXPECT_FALSE(WriteConfigWord(rig.link, "10", ""));
-    EXPECT_FALSE(WriteConfigWord(rig.link, "", "0050"));
+    EXPECT_FALSE(WriteConfigWord(rig.link, 0x10, "050"));
+    EXPECT_FALSE(WriteConfigWord(rig.link, 0x10, ""));
     EXPECT_EQ(rig.line.wire, "");
-    EXPECT_EQ(rig.clock.now(), 0);
+    EXPECT_EQ(AddressText(0x0A), "0A");
+    EXPECT_EQ(AddressText(0xFF), "FF");
 }
 
-TEST(KovaRW, ParallelLinkSendsTheFrameButReadsFalse)
+TEST(KovaRW, ParallelLinkSendsTheFrameButReadsNothing)
 {
     ManualClock clock;
     FakeParallelPort regs{clock};
@@ -157,9 +147,9 @@ TEST(KovaRW, ParallelLinkSendsTheFrameButReadsFalse)
     link.PortType = kPortParallel;
     link.PortOpened = true;
 
-    EXPECT_EQ(ReadConfigWord(link, "10"), "False");
+    EXPECT_EQ(Got(ReadConfigWord(link, 0x10)), "(nothing)");
     EXPECT_EQ(regs.received, STX + "Ke10");
-    EXPECT_TRUE(WriteConfigWord(link, "10", "0050"));
+    EXPECT_TRUE(WriteConfigWord(link, 0x10, "0050"));
     EXPECT_EQ(regs.received, STX + "Ke10" + STX + "KE100050");
 }
 
@@ -230,21 +220,6 @@ TEST(KovaRW, BitIfSetIsZeroOnlyForItemZero)
         EXPECT_EQ(BitIfSet(c.index, c.bit), c.result) << c.index << " bit " << c.bit;
 }
 
-// A clock whose reply wait lasts until the printer's reply is at the link,
-// so the real-terminal test does not depend on the machine's speed.
-class ReplyClock final : public Clock {
-public:
-    explicit ReplyClock(PortIO& link) : link_(link) {}
-    std::int64_t now() override { return SystemClock::instance().now(); }
-    void sleep(std::int64_t) override
-    {
-        for (std::int64_t end = now() + 5000; now() < end && link_.InputPending() < 4;)
-            SystemClock::instance().sleep(1);
-    }
-
-private:
-    PortIO& link_;
-};
 
 TEST(KovaRWSim, ReadsAndWritesThePrinterMemory)
 {
@@ -260,10 +235,10 @@ TEST(KovaRWSim, ReadsAndWritesThePrinterMemory)
         ReplyClock clock(link);
 
         printer.setWord(0x10, 0x0050);
-        EXPECT_EQ(ReadConfigWord(link, "10", clock), "0050") << crlf;
+        EXPECT_EQ(Got(ReadConfigWord(link, 0x10, clock)), "0050") << crlf;
 
         ASSERT_TRUE(CloseCommedCheck(link, true));
-        ASSERT_TRUE(WriteConfigWord(link, "2A", "00a0"));
+        ASSERT_TRUE(WriteConfigWord(link, 0x2A, "00a0"));
         ASSERT_TRUE(FinishUpdate(link));
         ASSERT_TRUE(CloseCommedCheck(link, false));
         const std::vector<std::string> update = {
@@ -275,7 +250,7 @@ TEST(KovaRWSim, ReadsAndWritesThePrinterMemory)
         EXPECT_EQ(commands[0], STX + "Ke10");
         EXPECT_EQ(std::vector<std::string>(commands.begin() + 1, commands.end()), update);
         EXPECT_EQ(printer.word(0x2A), 0x00A0);
-        EXPECT_EQ(ReadConfigWord(link, "2A", clock), "00A0") << crlf;
+        EXPECT_EQ(Got(ReadConfigWord(link, 0x2A, clock)), "00A0") << crlf;
         link.CloseLink();
     }
 }

@@ -7,21 +7,21 @@
 #include "RunKova.h"
 #include "SimPrinter.h"
 #include "config/ConfigModel.h"
-#include "config/FilesA.h"
+#include "config/ParamFile.h"
 #include "config/KovaRW.h"
-#include "config/ParamMapA.h"
+#include "config/ModelDescription.h"
 
 namespace kova::test {
 namespace {
 
 const ParamEntry& EntryByKey(std::string_view key)
 {
-    for (const ParamEntry& entry : ParamMapA()) {
+    for (const ParamEntry& entry : ModelA().table) {
         if (entry.key == key)
             return entry;
     }
     ADD_FAILURE() << "no entry " << key;
-    return ParamMapA().front();
+    return ModelA().table.front();
 }
 
 bool HasCommand(const sim::SimPrinter& printer, const std::string& frame)
@@ -34,9 +34,9 @@ bool HasCommand(const sim::SimPrinter& printer, const std::string& frame)
 // The file a read of the printer would save, built without the read's waits.
 std::string FileOf(const sim::SimPrinter& printer)
 {
-    ConfigModel model = MakeInitialModelA();
+    ConfigModel model = MakeInitialModel(ModelA());
     EepromState state;
-    for (const ParamEntry& entry : ParamMapA()) {
+    for (const ParamEntry& entry : ModelA().table) {
         const std::string word = WordToHex(printer.word(entry.address));
         if (entry.kind == ParamKind::Counter)
             ShowCounter(entry, word, WordToHex(printer.word(entry.highAddress)), model);
@@ -45,7 +45,7 @@ std::string FileOf(const sim::SimPrinter& printer)
     }
     const std::string path = TempFile("initial");
     std::string error;
-    EXPECT_TRUE(SaveConfigFileA(model, state, path, error)) << error;
+    EXPECT_TRUE(SaveConfigFile(ModelA(), model, state, path, error)) << error;
     return path;
 }
 
@@ -86,7 +86,7 @@ TEST_F(KovaConfigTest, ReadsIntoAFileAndWritesItToAnotherPrinter)
     EXPECT_TRUE(HasCommand(second, "\x02&05000100"));
     EXPECT_EQ(second.word(labelLen.address), 0x0ABC);
     EXPECT_EQ(second.word(tear.address), 0x0042);
-    for (const ParamEntry& entry : ParamMapA()) {
+    for (const ParamEntry& entry : ModelA().table) {
         if (entry.written && entry.kind == ParamKind::Word && entry.writeGate.empty()) {
             EXPECT_EQ(second.word(entry.address), first.word(entry.address)) << entry.key;
         }

@@ -753,10 +753,10 @@ void TMainForm::m_deviceSetClick()
     stopReceiving();
     link_.FlushReply();
     if (ProbeConfigModel(link_, portSetState_.Remembered.test, *waits_) == PrinterModel::A) {
-        TFormEeprom dialog(link_, prompt_, this);
+        TFormEeprom dialog(link_, prompt_, eepromStateA_, this);
         dialog.exec();
     } else {
-        TEepRomType3 dialog(link_, prompt_, this);
+        TEepRomType3 dialog(link_, prompt_, eepromStateB_, this);
         dialog.exec();
     }
     resumeReceiving();

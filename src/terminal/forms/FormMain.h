@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "link/PortIO.h"
+#include "config/ConfigModel.h"
 #include "link/PortSetState.h"
 #include "link/Workers.h"
 #include "platform/Prompt.h"
@@ -125,6 +126,9 @@ private:
     PortIO link_;
     Workers workers_;
     PortSetState portSetState_;
+    // The configuration dialogs' flag words and baud list, one per model.
+    EepromState eepromStateA_;
+    EepromState eepromStateB_;
     CommandPages pages_;
     ReceivePane recv_;
 

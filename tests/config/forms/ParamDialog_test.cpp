@@ -1,21 +1,23 @@
-// The model A configuration dialog, driven through its controls' object names.
+// The configuration dialog of either model, driven through its controls'
+// object names.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QApplication>
-#include <QKeyEvent>
 #include <memory>
 
 #include "config/ConfigModel.h"
-#include "config/ParamMapA.h"
+#include "config/ModelDescription.h"
+#include "config/forms/EepRomSet2.h"
 #include "config/forms/EepromSet.h"
 #include "platform/RecordingPrompt.h"
 
@@ -45,11 +47,15 @@ void Type(QWidget* target, const QString& text)
         Press(target, c.toUpper().unicode(), QString(c));
 }
 
-class FormEepromTest : public ::testing::Test {
+class ParamDialogTest : public ::testing::TestWithParam<const ModelDescription*> {
 protected:
-    TFormEeprom& make()
+    const ModelDescription& model() const { return *GetParam(); }
+    TParamDialog& make()
     {
-        dialog = std::make_unique<TFormEeprom>(link, prompt);
+        if (GetParam() == &ModelA())
+            dialog = std::make_unique<TFormEeprom>(link, prompt, state);
+        else
+            dialog = std::make_unique<TEepRomType3>(link, prompt, state);
         dialog->setBeep([this] { ++beeps; });
         return *dialog;
     }
@@ -75,21 +81,35 @@ protected:
             items << b->text();
         return items;
     }
+    QString checkedText(std::string_view name)
+    {
+        QAbstractButton* b = buttons(name)->checkedButton();
+        return b == nullptr ? QString() : b->text();
+    }
 
     PortIO link;
     RecordingPrompt prompt;
-    std::unique_ptr<TFormEeprom> dialog;
+    EepromState state;
+    std::unique_ptr<TParamDialog> dialog;
     int beeps = 0;
 };
 
-TEST_F(FormEepromTest, HasCaptionTabsButtonsAndStatusBar)
+INSTANTIATE_TEST_SUITE_P(Models, ParamDialogTest, ::testing::Values(&ModelA(), &ModelB()),
+                         [](const auto& param) { return std::string("Model") + std::string(param.param->name); });
+
+TEST_P(ParamDialogTest, HasCaptionTabsButtonsAndStatusBar)
 {
-    TFormEeprom& d = make();
+    TParamDialog& d = make();
+    EXPECT_EQ(d.objectName(), QString::fromLatin1(model().look.objectName));
     EXPECT_EQ(d.windowTitle(), QStringLiteral("设备配置"));
+    EXPECT_EQ(d.width(), model().look.width);
+    EXPECT_EQ(d.height(), model().look.height);
     auto* pages = find<QTabWidget>("PageControl1");
     ASSERT_EQ(pages->count(), 3);
     EXPECT_EQ(pages->currentIndex(), 0);
     EXPECT_EQ(pages->widget(0)->objectName(), QStringLiteral("TabSheet3"));
+    EXPECT_EQ(pages->widget(1)->objectName(), QStringLiteral("TabSheet11"));
+    EXPECT_EQ(pages->widget(2)->objectName(), QStringLiteral("TabSheet12"));
     EXPECT_EQ(pages->tabText(0), QStringLiteral("常用设置"));
     EXPECT_EQ(pages->tabText(1), QStringLiteral("高级设置"));
     EXPECT_EQ(pages->tabText(2), QStringLiteral("机器特性设置"));
@@ -102,15 +122,17 @@ TEST_F(FormEepromTest, HasCaptionTabsButtonsAndStatusBar)
     EXPECT_TRUE(find<QPushButton>("btnReadFile")->isEnabled());
     EXPECT_FALSE(find<QPushButton>("btnWrintFile")->isEnabled());
     EXPECT_NE(find<QStatusBar>("StatusBar1"), nullptr);
+    EXPECT_EQ(d.statusText(), Q(model().look.initialStatus));
 }
 
-TEST_F(FormEepromTest, EveryTableControlIsOnItsTabWithCaptionAndHint)
+TEST_P(ParamDialogTest, EveryTableControlIsOnItsTabWithCaptionAndHint)
 {
     make();
-    for (const ParamEntry& entry : ParamMapA()) {
+    for (const ParamEntry& entry : model().table) {
         if (entry.kind == ParamKind::Flags) {
             for (const FlagField& field : entry.fields) {
                 expectOnTab(field.control, field.tab);
+                EXPECT_EQ(find<QWidget>(field.control)->toolTip(), Q(entry.hint)) << field.control;
                 if (field.kind == FieldKind::Radio)
                     EXPECT_EQ(find<QGroupBox>(field.control)->title(), Q(field.caption));
                 else
@@ -121,6 +143,7 @@ TEST_F(FormEepromTest, EveryTableControlIsOnItsTabWithCaptionAndHint)
         expectOnTab(entry.control, entry.tab);
         if (entry.kind == ParamKind::Choice || entry.kind == ParamKind::Baud) {
             EXPECT_EQ(find<QGroupBox>(entry.control)->title(), Q(entry.caption));
+            EXPECT_EQ(find<QGroupBox>(entry.control)->toolTip(), Q(entry.hint));
             continue;
         }
         auto* edit = find<QLineEdit>(entry.control);
@@ -131,29 +154,36 @@ TEST_F(FormEepromTest, EveryTableControlIsOnItsTabWithCaptionAndHint)
         QString caption = Q(entry.caption);
         if (!entry.caption2.empty())
             caption += QLatin1Char('\n') + Q(entry.caption2);
-        auto* label = qobject_cast<QLabel*>(sheet(entry.tab)->findChild<QLabel*>(Q(entry.control) + "Label"));
+        auto* label = sheet(entry.tab)->findChild<QLabel*>(Q(entry.control) + "Label");
         ASSERT_NE(label, nullptr) << entry.control;
         EXPECT_EQ(label->text(), caption);
         EXPECT_EQ(label->toolTip(), Q(entry.hint));
     }
-    expectOnTab("TphToScan", 12);
-    EXPECT_TRUE(ExplicitlyHidden(find<QLineEdit>("TphToScan")));
+    for (const ParamEntry& extra : model().extras) {
+        expectOnTab(extra.control, extra.tab);
+        auto* edit = find<QLineEdit>(extra.control);
+        EXPECT_TRUE(ExplicitlyHidden(edit)) << extra.control;
+        EXPECT_EQ(edit->maxLength(), 4) << extra.control;
+        EXPECT_TRUE(edit->text().isEmpty()) << extra.control;
+    }
+    EXPECT_FALSE(find<QLineEdit>("PrintTicketNumber")->isEnabled());
+    EXPECT_FALSE(find<QLineEdit>("PrintDistanceRecord")->isEnabled());
 }
 
-TEST_F(FormEepromTest, ShowsTheInitialModel)
+TEST_P(ParamDialogTest, ShowsTheInitialModel)
 {
     make();
-    const ConfigModel initial = MakeInitialModelA();
+    const ConfigModel initial = MakeInitialModel(model());
     for (const auto& [name, value] : initial.controls) {
         QWidget* w = find<QWidget>(name);
         if (w == nullptr)
             continue;
         EXPECT_EQ(w->isEnabledTo(dialog.get()), value.enabled) << name;
-        if (auto* edit = qobject_cast<QLineEdit*>(w))
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) {
             EXPECT_EQ(edit->text().toStdString(), value.text) << name;
-        else if (auto* check = qobject_cast<QCheckBox*>(w))
+        } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
             EXPECT_EQ(check->isChecked(), value.checked) << name;
-        else if (qobject_cast<QGroupBox*>(w) != nullptr) {
+        } else if (qobject_cast<QGroupBox*>(w) != nullptr) {
             EXPECT_EQ(buttons(name)->checkedId(), value.index) << name;
             QStringList items;
             for (const std::string& item : value.items)
@@ -161,14 +191,59 @@ TEST_F(FormEepromTest, ShowsTheInitialModel)
             EXPECT_EQ(itemsOf(name), items) << name;
         }
     }
-    EXPECT_EQ(itemsOf("RgBaudeRate").size(), 8);
-    EXPECT_EQ(buttons("RgBaudeRate")->checkedButton()->text(), QStringLiteral("9600"));
-    EXPECT_EQ(buttons("RgPrnMode")->checkedButton()->text(), QStringLiteral("热转印"));
+    EXPECT_EQ(itemsOf("RgBaudeRate").contains(QStringLiteral("56000")), model().has56000Item());
+    EXPECT_EQ(checkedText("RgBaudeRate"), QStringLiteral("9600"));
+    EXPECT_EQ(checkedText("RgPrnMode"), QStringLiteral("热转印"));
+    EXPECT_EQ(checkedText("RgOutPaperMode"), QStringLiteral("切刀 "));
+    EXPECT_TRUE(find<QCheckBox>("CbRealTimeAllow")->isChecked());
+    EXPECT_TRUE(find<QCheckBox>("CbSerilCheck")->isChecked());
+    EXPECT_TRUE(find<QLineEdit>("LabelLen")->text().isEmpty());
 }
 
-TEST_F(FormEepromTest, ModelAndWidgetsRoundTrip)
+TEST_P(ParamDialogTest, ReadPrinterWithoutAnOpenPortOnlyTellsSo)
 {
-    TFormEeprom& d = make();
+    make();
+    find<QLineEdit>("LabelLen")->setText(QStringLiteral("0123"));
+    find<QPushButton>("btnReadPrint")->click();
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].text, "端口没有打开,请先打开端口!");
+    EXPECT_EQ(prompt.shown[0].caption, "设备配置");
+    EXPECT_TRUE(find<QPushButton>("btnReadPrint")->isEnabled());
+    EXPECT_FALSE(find<QPushButton>("btnSetPrint")->isEnabled());
+    EXPECT_EQ(find<QLineEdit>("LabelLen")->text(), QStringLiteral("0123"));
+
+    find<QPushButton>("btnReadFile")->click();
+    ASSERT_EQ(prompt.shown.size(), 2u);
+    EXPECT_EQ(prompt.shown[1].text, "端口没有打开,请先打开端口!");
+}
+
+TEST_P(ParamDialogTest, StatusBarNamesTheLink)
+{
+    struct Case {
+        int portType;
+        const char* shownA; // model A names a link of any kind
+        bool readEnabledA;
+    };
+    const Case cases[] = {{kPortSerial, "/dev/ttyS0", true}, {kPortParallel, "LPT1", false}};
+    for (const Case& c : cases) {
+        link.PortType = c.portType;
+        link.ComPortName = "/dev/ttyS0";
+        link.PortName = "LPT1";
+        TParamDialog& d = make();
+        d.show();
+        const bool a = GetParam() == &ModelA();
+        EXPECT_EQ(d.statusText(), QStringLiteral("端口名称 ： ") + (a ? c.shownA : "/dev/ttyS0"));
+        EXPECT_EQ(find<QPushButton>("btnReadPrint")->isEnabled(), a ? c.readEnabledA : true);
+        EXPECT_TRUE(find<QPushButton>("btnReadFile")->isEnabled());
+    }
+}
+
+class ParamDialogWalkerTest : public ParamDialogTest {};
+
+TEST_F(ParamDialogWalkerTest, ModelAndWidgetsRoundTrip)
+{
+    dialog = std::make_unique<TFormEeprom>(link, prompt, state);
+    TParamDialog& d = *dialog;
     ConfigModel& model = d.model();
     model.at("LabelLen").text = "01A0";
     model.at("MEDIA_SENSITIVE_SET").enabled = false;
@@ -214,74 +289,34 @@ TEST_F(FormEepromTest, ModelAndWidgetsRoundTrip)
     }
 }
 
-TEST_F(FormEepromTest, HexFilterRejectsOtherKeysWithABeep)
+TEST_F(ParamDialogWalkerTest, KeyFiltersRefuseOtherKeysWithABeep)
 {
-    make();
+    dialog = std::make_unique<TEepRomType3>(link, prompt, state);
+    dialog->setBeep([this] { ++beeps; });
+    struct Case {
+        const char* control;
+        QString typed;
+        QString kept;
+        int beeps;
+    };
+    const Case cases[] = {
+        {"LabelLen", QStringLiteral("1aFg99"), QStringLiteral("1aF9"), 1}, // hexadecimal, four at most
+        {"PrintTicketNumber", QStringLiteral("12a3"), QStringLiteral("123"), 1}, // decimal
+        {"TphToScan", QStringLiteral("z1"), QStringLiteral("1"), 1},
+        {"Flag1", QStringLiteral("Zq-!"), QStringLiteral("Zq-!"), 0}, // no filter
+    };
+    for (const Case& c : cases) {
+        beeps = 0;
+        auto* edit = find<QLineEdit>(c.control);
+        edit->setEnabled(true);
+        edit->clear();
+        Type(edit, c.typed);
+        EXPECT_EQ(edit->text(), c.kept) << c.control;
+        EXPECT_EQ(beeps, c.beeps) << c.control;
+    }
     auto* edit = find<QLineEdit>("LabelLen");
-    edit->clear();
-    Type(edit, QStringLiteral("1aFg"));
-    EXPECT_EQ(edit->text(), QStringLiteral("1aF"));
-    EXPECT_EQ(beeps, 1);
     Press(edit, Qt::Key_Backspace, QStringLiteral("\b"));
-    EXPECT_EQ(edit->text(), QStringLiteral("1a"));
-    Type(edit, QStringLiteral("99"));
-    EXPECT_EQ(edit->text(), QStringLiteral("1a99")); // at most four characters
-    EXPECT_EQ(beeps, 1);
-}
-
-TEST_F(FormEepromTest, DecimalFilterRejectsHexLetters)
-{
-    make();
-    auto* edit = find<QLineEdit>("PrintTicketNumber");
-    edit->setEnabled(true);
-    Type(edit, QStringLiteral("12a3"));
-    EXPECT_EQ(edit->text(), QStringLiteral("123"));
-    EXPECT_EQ(beeps, 1);
-}
-
-TEST_F(FormEepromTest, UnfilteredEditTakesAnyKey)
-{
-    make();
-    auto* edit = find<QLineEdit>("EXTEND_FLASH_NAME");
-    Type(edit, QStringLiteral("Zq-!"));
-    EXPECT_EQ(edit->text(), QStringLiteral("Zq-!"));
-    EXPECT_EQ(beeps, 0);
-}
-
-TEST_F(FormEepromTest, ShowNamesTheSerialPort)
-{
-    link.PortType = kPortSerial;
-    link.ComPortName = "/dev/ttyS0";
-    link.PortName = "LPT1";
-    TFormEeprom& d = make();
-    d.show();
-    EXPECT_EQ(d.statusText(), QStringLiteral("端口名称 ： /dev/ttyS0"));
-    EXPECT_TRUE(find<QPushButton>("btnReadPrint")->isEnabled());
-}
-
-TEST_F(FormEepromTest, ParallelLinkDisablesReadPrinter)
-{
-    link.PortType = kPortParallel;
-    link.ComPortName = "/dev/ttyS0";
-    link.PortName = "LPT1";
-    TFormEeprom& d = make();
-    d.show();
-    EXPECT_EQ(d.statusText(), QStringLiteral("端口名称 ： LPT1"));
-    EXPECT_FALSE(find<QPushButton>("btnReadPrint")->isEnabled());
-    EXPECT_TRUE(find<QPushButton>("btnReadFile")->isEnabled());
-}
-
-TEST_F(FormEepromTest, ReadPrinterWithoutAnOpenPortOnlyTellsSo)
-{
-    make();
-    find<QLineEdit>("LabelLen")->setText(QStringLiteral("0123"));
-    find<QPushButton>("btnReadPrint")->click();
-    ASSERT_EQ(prompt.shown.size(), 1u);
-    EXPECT_EQ(prompt.shown[0].text, "端口没有打开,请先打开端口!");
-    EXPECT_EQ(prompt.shown[0].caption, "设备配置");
-    EXPECT_TRUE(find<QPushButton>("btnReadPrint")->isEnabled());
-    EXPECT_FALSE(find<QPushButton>("btnSetPrint")->isEnabled());
-    EXPECT_EQ(find<QLineEdit>("LabelLen")->text(), QStringLiteral("0123"));
+    EXPECT_EQ(edit->text(), QStringLiteral("1aF"));
 }
 
 } // namespace

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "config/ConfigModel.h"
-#include "config/ParamMapA.h"
+#include "config/ModelDescription.h"
 
 namespace kova::test {
 namespace {
 
-const ParamEntry& Entry(std::uint8_t address)
+const ParamEntry& Entry(const ModelDescription& model, std::uint8_t address)
 {
-    const ParamEntry* entry = FindParamByAddress(address);
+    const ParamEntry* entry = model.find(address);
     EXPECT_NE(entry, nullptr) << int(address);
     return *entry;
 }
@@ -28,43 +28,26 @@ std::string Selected(const ConfigModel& model, std::string_view control)
     return value->items[static_cast<std::size_t>(value->index)];
 }
 
-std::vector<AddressedWord> Take(std::uint8_t address, const ConfigModel& model, const EepromState& state)
+std::vector<AddressedWord> Take(const ModelDescription& description, std::uint8_t address,
+                                const ConfigModel& model, const EepromState& state)
 {
     std::vector<AddressedWord> out;
-    EXPECT_TRUE(TakeWords(Entry(address), model, state, out));
+    EXPECT_TRUE(TakeWords(Entry(description, address), model, state, out));
     return out;
 }
 
-TEST(ParamMapA, ReadsSeventyFourWordsInOrder)
-{
-    const std::vector<int> expected = {
-        0x00, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F,
-        0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x18, 0x19, 0x1A, 0x1B, 0x1C, 0x1D, 0x1E, 0x1F,
-        0x20, 0x40, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0x28, 0x2A, 0x2B, 0x2C, 0x2D, 0x30,
-        0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x37, 0x38, 0x39, 0x3A, 0x3B, 0x3E, 0x3F, 0x41, 0x44,
-        0x45, 0x46, 0x47, 0x48, 0x4E, 0x4F, 0x50, 0x51, 0x52, 0x42, 0x4A, 0x4B, 0x4C, 0x4D};
-    std::vector<int> read;
-    for (const ParamEntry& entry : ParamMapA()) {
-        read.push_back(entry.address);
-        if (entry.kind == ParamKind::Counter)
-            read.push_back(entry.highAddress);
-    }
-    EXPECT_EQ(read.size(), 74u);
-    EXPECT_EQ(read, expected);
-}
-
-TEST(ParamMapA, UnusedAddressesHaveNoEntry)
+TEST(ParamTableA, UnusedAddressesHaveNoEntry)
 {
     for (int address : {0x01, 0x17, 0x29, 0x2E, 0x2F, 0x3C, 0x3D, 0x43, 0x49, 0x53})
-        EXPECT_EQ(FindParamByAddress(static_cast<std::uint8_t>(address)), nullptr) << address;
+        EXPECT_EQ(ModelA().find(static_cast<std::uint8_t>(address)), nullptr) << address;
 }
 
-TEST(ParamMapA, ControlNamesAreUniqueAndFileKeysToo)
+TEST(ParamTableA, ControlNamesAreUniqueAndFileKeysToo)
 {
     std::set<std::string_view> controls;
     std::set<std::string_view> sections;
     std::size_t count = 0;
-    for (const ParamEntry& entry : ParamMapA()) {
+    for (const ParamEntry& entry : ModelA().table) {
         EXPECT_TRUE(sections.insert(entry.section).second) << entry.section;
         EXPECT_FALSE(entry.key.empty());
         if (entry.kind == ParamKind::Flags) {
@@ -82,12 +65,12 @@ TEST(ParamMapA, ControlNamesAreUniqueAndFileKeysToo)
     EXPECT_EQ(sections.size(), 74u - 4u);
 }
 
-TEST(ParamMapA, AnUpdateWritesAtMostSixtyEightWords)
+TEST(ParamTableA, AnUpdateWritesAtMostSixtyEightWords)
 {
-    const ConfigModel model = MakeInitialModelA();
+    const ConfigModel model = MakeInitialModel(ModelA());
     EepromState state;
     std::vector<AddressedWord> out;
-    for (const ParamEntry& entry : ParamMapA()) {
+    for (const ParamEntry& entry : ModelA().table) {
         if (entry.kind == ParamKind::Counter && entry.written) {
             ConfigModel withCount = model;
             withCount.at(entry.control).text = "0";
@@ -104,10 +87,10 @@ TEST(ParamMapA, AnUpdateWritesAtMostSixtyEightWords)
         EXPECT_EQ(addresses.count(never), 0u) << never;
 }
 
-TEST(ParamMapA, KeepMasksCoverExactlyTheBitsNoControlStores)
+TEST(ParamTableA, KeepMasksCoverExactlyTheBitsNoControlStores)
 {
     int flagWords = 0;
-    for (const ParamEntry& entry : ParamMapA()) {
+    for (const ParamEntry& entry : ModelA().table) {
         if (entry.kind != ParamKind::Flags)
             continue;
         ++flagWords;
@@ -122,7 +105,7 @@ TEST(ParamMapA, KeepMasksCoverExactlyTheBitsNoControlStores)
     EXPECT_EQ(flagWords, 8);
 }
 
-TEST(ParamMapA, LabelsAndEditsCarryTheirAttributes)
+TEST(ParamTableA, LabelsAndEditsCarryTheirAttributes)
 {
     struct Case {
         std::string_view control;
@@ -145,7 +128,7 @@ TEST(ParamMapA, LabelsAndEditsCarryTheirAttributes)
         {"USB_DEVICE_ID", "USB设备信息:", "地址:0x40", KeyFilter::Hex, 4, 12},
     };
     for (const Case& c : cases) {
-        const ParamEntry* entry = FindParamByControl(c.control);
+        const ParamEntry* entry = ModelA().find(c.control);
         ASSERT_NE(entry, nullptr) << c.control;
         EXPECT_EQ(entry->caption, c.caption) << c.control;
         EXPECT_EQ(entry->hint, c.hint) << c.control;
@@ -153,12 +136,12 @@ TEST(ParamMapA, LabelsAndEditsCarryTheirAttributes)
         EXPECT_EQ(entry->maxLength, c.maxLength) << c.control;
         EXPECT_EQ(entry->tab, c.tab) << c.control;
     }
-    EXPECT_TRUE(FindParamByControl("TphStorbeTimeMax")->readOnly);
-    EXPECT_TRUE(FindParamByControl("Flag1")->hidden);
-    EXPECT_TRUE(FindParamByControl("FLAG2")->hidden);
+    EXPECT_TRUE(ModelA().find("TphStorbeTimeMax")->readOnly);
+    EXPECT_TRUE(ModelA().find("Flag1")->hidden);
+    EXPECT_TRUE(ModelA().find("FLAG2")->hidden);
 }
 
-TEST(ParamMapA, ExtendedGroupIsExactlyTheListedControls)
+TEST(ParamTableA, ExtendedGroupIsExactlyTheListedControls)
 {
     const std::set<std::string_view> expected = {"RgPaperOutManage",
                                                  "RgBuzzerMode",
@@ -187,7 +170,7 @@ TEST(ParamMapA, ExtendedGroupIsExactlyTheListedControls)
                                                  "EXIST_JUDGE_VAL",
                                                  "RBN_JUDGE_VAL"};
     std::set<std::string_view> extended;
-    for (const ParamEntry& entry : ParamMapA()) {
+    for (const ParamEntry& entry : ModelA().table) {
         if (entry.extended)
             extended.insert(entry.control);
         for (const FlagField& field : entry.fields) {
@@ -198,7 +181,7 @@ TEST(ParamMapA, ExtendedGroupIsExactlyTheListedControls)
     EXPECT_EQ(extended, expected);
 }
 
-TEST(ParamMapA, FileSectionsKeysAndDefaults)
+TEST(ParamTableA, FileSectionsKeysAndDefaults)
 {
     struct Case {
         std::uint8_t address;
@@ -225,7 +208,7 @@ TEST(ParamMapA, FileSectionsKeysAndDefaults)
         {0x44, "Usb Mode", "UsbMode", "0000", false},
     };
     for (const Case& c : cases) {
-        const ParamEntry& entry = Entry(c.address);
+        const ParamEntry& entry = Entry(ModelA(), c.address);
         EXPECT_EQ(entry.section, c.section);
         EXPECT_EQ(entry.key, c.key);
         EXPECT_EQ(entry.fileDefault, c.fileDefault);
@@ -233,7 +216,7 @@ TEST(ParamMapA, FileSectionsKeysAndDefaults)
     }
 }
 
-TEST(ParamMapA, InitialControlStates)
+TEST(ParamTableA, InitialControlStates)
 {
     struct Case {
         std::string_view control;
@@ -269,7 +252,7 @@ TEST(ParamMapA, InitialControlStates)
         {"btnReadFile", "", false, true},
         {"btnWrintFile", "", false, false},
     };
-    const ConfigModel model = MakeInitialModelA();
+    const ConfigModel model = MakeInitialModel(ModelA());
     for (const Case& c : cases) {
         const ControlValue* value = model.find(c.control);
         ASSERT_NE(value, nullptr) << c.control;
@@ -282,7 +265,7 @@ TEST(ParamMapA, InitialControlStates)
     EXPECT_EQ(model.find("RgBaudeRate")->items.size(), 8u);
 }
 
-TEST(ParamMapA, FlagWordsShowInTheirControls)
+TEST(ParamTableA, FlagWordsShowInTheirControls)
 {
     struct Case {
         std::uint8_t address;
@@ -320,9 +303,9 @@ TEST(ParamMapA, FlagWordsShowInTheirControls)
         {0x33, "ff01", "RgNibblePart", "开启", false},
     };
     for (const Case& c : cases) {
-        ConfigModel model = MakeInitialModelA();
+        ConfigModel model = MakeInitialModel(ModelA());
         EepromState state;
-        ASSERT_TRUE(ShowWord(Entry(c.address), c.word, model, state)) << c.word;
+        ASSERT_TRUE(ShowWord(Entry(ModelA(), c.address), c.word, model, state)) << c.word;
         if (c.selected.empty()) {
             EXPECT_EQ(model.find(c.control)->checked, c.checked) << c.control << " " << c.word;
         } else {
@@ -331,7 +314,7 @@ TEST(ParamMapA, FlagWordsShowInTheirControls)
     }
 }
 
-TEST(ParamMapA, FlagWordsAreRebuiltWithTheirKeepMasks)
+TEST(ParamTableA, FlagWordsAreRebuiltWithTheirKeepMasks)
 {
     struct Case {
         std::uint8_t address;
@@ -360,9 +343,9 @@ TEST(ParamMapA, FlagWordsAreRebuiltWithTheirKeepMasks)
         {0x33, "5AFF", "RgCSMode", 0, "5ABF"},
     };
     for (const Case& c : cases) {
-        ConfigModel model = MakeInitialModelA();
+        ConfigModel model = MakeInitialModel(ModelA());
         EepromState state;
-        ASSERT_TRUE(ShowWord(Entry(c.address), c.read, model, state));
+        ASSERT_TRUE(ShowWord(Entry(ModelA(), c.address), c.read, model, state));
         if (!c.control.empty()) {
             ControlValue& control = model.at(c.control);
             if (control.items.empty())
@@ -371,31 +354,31 @@ TEST(ParamMapA, FlagWordsAreRebuiltWithTheirKeepMasks)
                 control.index = c.index;
         }
         const std::vector<AddressedWord> expected = {{c.address, std::string(c.written)}};
-        EXPECT_EQ(Take(c.address, model, state), expected) << int(c.address) << " " << c.read;
+        EXPECT_EQ(Take(ModelA(), c.address, model, state), expected) << int(c.address) << " " << c.read;
     }
 }
 
-TEST(ParamMapA, FlagWordsStartFromTheControlsAndZero)
+TEST(ParamTableA, FlagWordsStartFromTheControlsAndZero)
 {
-    const ConfigModel model = MakeInitialModelA();
+    const ConfigModel model = MakeInitialModel(ModelA());
     const EepromState state;
     // 0x1D: thermal transfer, continuous, cutter, double buffer off, mark/distance.
-    EXPECT_EQ(BuildFlagWord(Entry(0x1D), model, state), 0x00CA);
+    EXPECT_EQ(BuildFlagWord(Entry(ModelA(), 0x1D), model, state), 0x00CA);
     // 0x1E: serial check on, real-time allowed (inverted), millimetres.
-    EXPECT_EQ(BuildFlagWord(Entry(0x1E), model, state), 0x0080);
-    EXPECT_EQ(BuildFlagWord(Entry(0x20), model, state), 0x0000);
+    EXPECT_EQ(BuildFlagWord(Entry(ModelA(), 0x1E), model, state), 0x0080);
+    EXPECT_EQ(BuildFlagWord(Entry(ModelA(), 0x20), model, state), 0x0000);
 }
 
-TEST(ParamMapA, NonHexNumbersAreRefusedWithoutChange)
+TEST(ParamTableA, NonHexNumbersAreRefusedWithoutChange)
 {
     for (std::uint8_t address :
          {std::uint8_t{0x1D}, std::uint8_t{0x20}, std::uint8_t{0x44}, std::uint8_t{0x45}}) {
-        ConfigModel model = MakeInitialModelA();
+        ConfigModel model = MakeInitialModel(ModelA());
         EepromState state;
         state.lastFlagWords[address] = 0x1234;
         const ConfigModel before = model;
-        EXPECT_FALSE(ShowWord(Entry(address), "zz", model, state)) << int(address);
-        EXPECT_FALSE(ShowWord(Entry(address), "", model, state)) << int(address);
+        EXPECT_FALSE(ShowWord(Entry(ModelA(), address), "zz", model, state)) << int(address);
+        EXPECT_FALSE(ShowWord(Entry(ModelA(), address), "", model, state)) << int(address);
         EXPECT_EQ(state.lastFlagWord(address), 0x1234);
         EXPECT_EQ(model.controls.size(), before.controls.size());
         for (const auto& [name, value] : before.controls)
@@ -403,7 +386,7 @@ TEST(ParamMapA, NonHexNumbersAreRefusedWithoutChange)
     }
 }
 
-TEST(ParamMapA, WordEditsPassTextThrough)
+TEST(ParamTableA, WordEditsPassTextThrough)
 {
     struct Case {
         std::uint8_t address;
@@ -411,16 +394,16 @@ TEST(ParamMapA, WordEditsPassTextThrough)
     };
     const Case cases[] = {{0x00, "0190"}, {0x18, "00ab"}, {0x50, "ABCDEF"}, {0x42, ""}, {0x4E, "0045"}};
     for (const Case& c : cases) {
-        ConfigModel model = MakeInitialModelA();
+        ConfigModel model = MakeInitialModel(ModelA());
         EepromState state;
-        ASSERT_TRUE(ShowWord(Entry(c.address), c.text, model, state));
-        EXPECT_EQ(model.find(Entry(c.address).control)->text, c.text);
+        ASSERT_TRUE(ShowWord(Entry(ModelA(), c.address), c.text, model, state));
+        EXPECT_EQ(model.find(Entry(ModelA(), c.address).control)->text, c.text);
         const std::vector<AddressedWord> expected = {{c.address, std::string(c.text)}};
-        EXPECT_EQ(Take(c.address, model, state), expected);
+        EXPECT_EQ(Take(ModelA(), c.address, model, state), expected);
     }
 }
 
-TEST(ParamMapA, WholeWordChoices)
+TEST(ParamTableA, WholeWordChoices)
 {
     struct Case {
         std::uint8_t address;
@@ -433,16 +416,16 @@ TEST(ParamMapA, WholeWordChoices)
         {0x45, "0000", 0, "0000"}, {0x45, "8000", 1, "0001"},
     };
     for (const Case& c : cases) {
-        ConfigModel model = MakeInitialModelA();
+        ConfigModel model = MakeInitialModel(ModelA());
         EepromState state;
-        ASSERT_TRUE(ShowWord(Entry(c.address), c.read, model, state));
-        EXPECT_EQ(model.find(Entry(c.address).control)->index, c.index) << c.read;
+        ASSERT_TRUE(ShowWord(Entry(ModelA(), c.address), c.read, model, state));
+        EXPECT_EQ(model.find(Entry(ModelA(), c.address).control)->index, c.index) << c.read;
         const std::vector<AddressedWord> expected = {{c.address, std::string(c.written)}};
-        EXPECT_EQ(Take(c.address, model, state), expected);
+        EXPECT_EQ(Take(ModelA(), c.address, model, state), expected);
     }
 }
 
-TEST(ParamMapA, CountersAreShownFromTwoWords)
+TEST(ParamTableA, CountersAreShownFromTwoWords)
 {
     struct Case {
         std::string_view control;
@@ -466,19 +449,19 @@ TEST(ParamMapA, CountersAreShownFromTwoWords)
         {"CUTNORECORD", "0000", "FFFF", "", "4294901760"},
     };
     for (const Case& c : cases) {
-        ConfigModel model = MakeInitialModelA();
+        ConfigModel model = MakeInitialModel(ModelA());
         model.at("TphResolution").text = std::string(c.resolution);
-        ASSERT_TRUE(ShowCounter(*FindParamByControl(c.control), c.low, c.high, model));
+        ASSERT_TRUE(ShowCounter(*ModelA().find(c.control), c.low, c.high, model));
         EXPECT_EQ(model.find(c.control)->text, c.shown) << c.control << " " << c.low << c.high;
     }
-    ConfigModel model = MakeInitialModelA();
+    ConfigModel model = MakeInitialModel(ModelA());
     model.at("PrintTicketNumber").text = "7";
-    EXPECT_FALSE(ShowCounter(*FindParamByControl("PrintTicketNumber"), "12G4", "0000", model));
-    EXPECT_FALSE(ShowCounter(*FindParamByControl("PrintTicketNumber"), "0000", "", model));
+    EXPECT_FALSE(ShowCounter(*ModelA().find("PrintTicketNumber"), "12G4", "0000", model));
+    EXPECT_FALSE(ShowCounter(*ModelA().find("PrintTicketNumber"), "0000", "", model));
     EXPECT_EQ(model.find("PrintTicketNumber")->text, "7");
 }
 
-TEST(ParamMapA, OnlyTheSheetCountIsWrittenBack)
+TEST(ParamTableA, OnlyTheSheetCountIsWrittenBack)
 {
     struct Case {
         std::string_view text;
@@ -496,21 +479,21 @@ TEST(ParamMapA, OnlyTheSheetCountIsWrittenBack)
         {"0x10", false, {}},
     };
     for (const Case& c : cases) {
-        ConfigModel model = MakeInitialModelA();
+        ConfigModel model = MakeInitialModel(ModelA());
         EepromState state;
         model.at("PrintTicketNumber").text = std::string(c.text);
         std::vector<AddressedWord> out;
-        EXPECT_EQ(TakeWords(Entry(0x0A), model, state, out), c.ok) << c.text;
+        EXPECT_EQ(TakeWords(Entry(ModelA(), 0x0A), model, state, out), c.ok) << c.text;
         EXPECT_EQ(out, c.written) << c.text;
     }
     for (std::uint8_t address : {std::uint8_t{0x0C}, std::uint8_t{0x4A}, std::uint8_t{0x4C}}) {
-        ConfigModel model = MakeInitialModelA();
-        model.at(Entry(address).control).text = "123";
-        EXPECT_TRUE(Take(address, model, EepromState{}).empty()) << int(address);
+        ConfigModel model = MakeInitialModel(ModelA());
+        model.at(Entry(ModelA(), address).control).text = "123";
+        EXPECT_TRUE(Take(ModelA(), address, model, EepromState{}).empty()) << int(address);
     }
 }
 
-TEST(ParamMapA, UsbDeviceIdDecidesThe56000Item)
+TEST(ParamTableA, UsbDeviceIdDecidesThe56000Item)
 {
     struct Case {
         std::string_view usbInfo;
@@ -520,7 +503,7 @@ TEST(ParamMapA, UsbDeviceIdDecidesThe56000Item)
                           {"5001", false}, {"", false},    {"0", false}, {"020", true}};
     for (const Case& c : cases) {
         for (bool before : {false, true}) {
-            ConfigModel model = MakeInitialModelA();
+            ConfigModel model = MakeInitialModel(ModelA());
             EepromState state;
             SetBaud56000(model, state, before);
             ApplyUsbDeviceId(model, state, c.usbInfo);
@@ -532,7 +515,7 @@ TEST(ParamMapA, UsbDeviceIdDecidesThe56000Item)
     }
 }
 
-TEST(ParamMapA, BaudWordIsDecodedByTheListInForce)
+TEST(ParamTableA, BaudWordIsDecodedByTheListInForce)
 {
     struct Case {
         std::string_view usbInfo;
@@ -547,16 +530,16 @@ TEST(ParamMapA, BaudWordIsDecodedByTheListInForce)
         {"0501", "000a", "19200"},  {"0401", "0010", "19200"},  {"0401", "False", "19200"},
     };
     for (const Case& c : cases) {
-        ConfigModel model = MakeInitialModelA();
+        ConfigModel model = MakeInitialModel(ModelA());
         EepromState state;
         ApplyUsbDeviceId(model, state, c.usbInfo);
         model.at("RgBaudeRate").index = 3;
-        ASSERT_TRUE(ShowWord(Entry(0x21), c.word, model, state));
+        ASSERT_TRUE(ShowWord(Entry(ModelA(), 0x21), c.word, model, state));
         EXPECT_EQ(Selected(model, "RgBaudeRate"), c.selected) << c.usbInfo << " " << c.word;
     }
 }
 
-TEST(ParamMapA, BaudCodeIsWrittenByTheSelectedItem)
+TEST(ParamTableA, BaudCodeIsWrittenByTheSelectedItem)
 {
     struct Case {
         std::string_view usbInfo;
@@ -570,19 +553,19 @@ TEST(ParamMapA, BaudCodeIsWrittenByTheSelectedItem)
         {"0401", 2, "0007", "7"}, {"0401", -1, "", ""},
     };
     for (const Case& c : cases) {
-        ConfigModel model = MakeInitialModelA();
+        ConfigModel model = MakeInitialModel(ModelA());
         EepromState state;
         ApplyUsbDeviceId(model, state, c.usbInfo);
         model.at("RgBaudeRate").index = c.index;
         std::vector<AddressedWord> expected;
         if (!c.code.empty())
             expected.push_back({0x21, std::string(c.code)});
-        EXPECT_EQ(Take(0x21, model, state), expected) << c.usbInfo << " " << c.index;
+        EXPECT_EQ(Take(ModelA(), 0x21, model, state), expected) << c.usbInfo << " " << c.index;
         EXPECT_EQ(BaudFileChar(model, state), c.fileChar);
     }
 }
 
-TEST(ParamMapA, FileBaudSetsThe56000ItemAndSelects)
+TEST(ParamTableA, FileBaudSetsThe56000ItemAndSelects)
 {
     struct Case {
         std::string_view usbInfo;
@@ -598,20 +581,20 @@ TEST(ParamMapA, FileBaudSetsThe56000ItemAndSelects)
         {"", "", false, "19200"},
     };
     for (const Case& c : cases) {
-        ConfigModel model = MakeInitialModelA();
+        ConfigModel model = MakeInitialModel(ModelA());
         EepromState state;
         model.at("RgBaudeRate").index = 3;
-        ApplyFileBaud(model, state, c.usbInfo, c.bundSet);
+        ApplyFileBaud(ModelA(), model, state, c.usbInfo, c.bundSet);
         EXPECT_EQ(state.has56000, c.has56000) << c.usbInfo << " " << c.bundSet;
         EXPECT_EQ(model.find("RgBaudeRate")->items.size(), c.has56000 ? 8u : 7u);
         EXPECT_EQ(Selected(model, "RgBaudeRate"), c.selected) << c.usbInfo << " " << c.bundSet;
     }
 }
 
-TEST(ParamMapA, ExtendedEditsAndThePrintHeadTypeAreWrittenOnlyWhileEnabled)
+TEST(ParamTableA, ExtendedEditsAndThePrintHeadTypeAreWrittenOnlyWhileEnabled)
 {
     std::map<std::string_view, std::string_view> gates;
-    for (const ParamEntry& entry : ParamMapA()) {
+    for (const ParamEntry& entry : ModelA().table) {
         if (!entry.writeGate.empty())
             gates[entry.control] = entry.writeGate;
     }
@@ -636,10 +619,10 @@ TEST(ParamMapA, ExtendedEditsAndThePrintHeadTypeAreWrittenOnlyWhileEnabled)
     EXPECT_EQ(gates, expected);
 }
 
-TEST(ParamMapA, FileSectionsFollowTheSaveOrder)
+TEST(ParamTableA, FileSectionsFollowTheSaveOrder)
 {
     std::vector<const ParamEntry*> entries;
-    for (const ParamEntry& entry : ParamMapA())
+    for (const ParamEntry& entry : ModelA().table)
         entries.push_back(&entry);
     std::sort(entries.begin(), entries.end(),
               [](const ParamEntry* a, const ParamEntry* b) { return a->fileOrder < b->fileOrder; });
@@ -662,10 +645,10 @@ TEST(ParamMapA, FileSectionsFollowTheSaveOrder)
     EXPECT_EQ(sections[38], "Print Ticket Number");
 }
 
-TEST(ParamMapA, EveryHintNamesItsAddress)
+TEST(ParamTableA, EveryHintNamesItsAddress)
 {
     const std::set<int> zebra = {0x46, 0x47, 0x48, 0x4E, 0x4F, 0x51, 0x52};
-    for (const ParamEntry& entry : ParamMapA()) {
+    for (const ParamEntry& entry : ModelA().table) {
         char hex[3];
         std::snprintf(hex, sizeof hex, "%02X", entry.address);
         std::string expected = std::string("地址:0x") + hex;
@@ -675,7 +658,7 @@ TEST(ParamMapA, EveryHintNamesItsAddress)
     }
 }
 
-TEST(ParamMapA, BaudSelectionKeepsItsPositionWhenTheListChanges)
+TEST(ParamTableA, BaudSelectionKeepsItsPositionWhenTheListChanges)
 {
     struct Case {
         bool to56000;
@@ -687,12 +670,242 @@ TEST(ParamMapA, BaudSelectionKeepsItsPositionWhenTheListChanges)
         {true, 5, "56000"}, {true, 6, "57600"},  {true, 4, "38400"},
     };
     for (const Case& c : cases) {
-        ConfigModel model = MakeInitialModelA();
+        ConfigModel model = MakeInitialModel(ModelA());
         EepromState state;
         SetBaud56000(model, state, !c.to56000);
         model.at("RgBaudeRate").index = c.index;
         SetBaud56000(model, state, c.to56000);
         EXPECT_EQ(Selected(model, "RgBaudeRate"), c.selected) << c.to56000 << " " << c.index;
+    }
+}
+
+TEST(ParamTableB, KeepMasksOfTheFlagWords)
+{
+    const std::pair<std::uint8_t, std::uint16_t> cases[] = {
+        {0x1D, 0xFF05}, {0x1E, 0xFF00}, {0x1F, 0xFF03}, {0x20, 0xFF0F},
+        {0x30, 0xFF22}, {0x31, 0xFFE5}, {0x32, 0xFF0F}, {0x33, 0xFFBF},
+    };
+    for (const auto& [address, mask] : cases) {
+        EXPECT_EQ(Entry(ModelB(), address).kind, ParamKind::Flags) << int(address);
+        EXPECT_EQ(Entry(ModelB(), address).keepMask, mask) << int(address);
+    }
+}
+
+TEST(ParamTableB, HintsNameTheAddresses)
+{
+    const std::pair<std::uint8_t, std::string_view> cases[] = {
+        {0x18, "地址:0x18"},
+        {0x0A, "地址:0x0A,0x0B"},
+        {0x0C, "地址:0x0C,0x0D"},
+        {0x33, "地址:0x33"},
+    };
+    for (const auto& [address, hint] : cases)
+        EXPECT_EQ(Entry(ModelB(), address).hint, hint) << int(address);
+    for (const ParamEntry& entry : ModelB().table) {
+        if (entry.kind == ParamKind::Counter)
+            continue;
+        char hint[16];
+        std::snprintf(hint, sizeof hint, "地址:0x%02X", static_cast<unsigned>(entry.address));
+        EXPECT_EQ(entry.hint, hint);
+    }
+}
+
+TEST(ParamTableB, CaptionsAndTabs)
+{
+    struct Case {
+        std::string_view control;
+        std::string_view caption;
+        int tab;
+    };
+    const Case cases[] = {
+        {"LabelLen", "标签长度:", 11},
+        {"FlagSeek", "寻找标记距离:", 3},
+        {"TphWidth", "打印头宽度:", 12},
+        {"TphResolution", "打印头分辨率:", 12},
+        {"TearOffAdjust", "撕离位置调整:", 3},
+        {"RibbonAD", "色带阈值:", 11},
+        {"ValidSpeed", "速度上下限制:", 12},
+        {"PrintTicketNumber", "张数记录(张):", 12},
+        {"PrintDistanceRecord", "距离记录(米):", 12},
+    };
+    for (const Case& c : cases) {
+        const ParamEntry* entry = ModelB().find(c.control);
+        ASSERT_NE(entry, nullptr) << c.control;
+        EXPECT_EQ(entry->caption, c.caption) << c.control;
+        EXPECT_EQ(entry->tab, c.tab) << c.control;
+    }
+}
+
+TEST(ParamTableB, NothingOutsideItsAddresses)
+{
+    for (int address : {0x01, 0x17, 0x29, 0x2A, 0x2F, 0x34, 0x40, 0x42, 0x4A, 0x50})
+        EXPECT_EQ(ModelB().find(static_cast<std::uint8_t>(address)), nullptr) << address;
+}
+
+TEST(ParamTableB, OwnCaptionsForSharedControlNames)
+{
+    const ParamEntry& set4 = Entry(ModelB(), 0x30);
+    const ParamEntry& set5 = Entry(ModelB(), 0x31);
+    bool cutter = false;
+    bool font = false;
+    for (const FlagField& field : set4.fields)
+        cutter = cutter || (field.control == "RgLCDRefurbish" && field.caption == "切刀回退标志" &&
+                            field.items[0] == "不回退" && field.items[1] == "回退" && field.lowBit == 2);
+    for (const FlagField& field : set5.fields)
+        font = font || (field.control == "RgRibbonFind" && field.caption == "字体平滑放大" &&
+                        field.items[0] == "开启" && field.items[1] == "关闭" && field.lowBit == 3);
+    EXPECT_TRUE(cutter);
+    EXPECT_TRUE(font);
+}
+
+TEST(ParamTableB, InitialSelections)
+{
+    const ConfigModel model = MakeInitialModel(ModelB());
+    const std::pair<std::string_view, std::string_view> radios[] = {
+        {"RgPrnMode", "热转印"},       {"RgOutPaperMode", "切刀 "},  {"RgPaperType", "连续纸"},
+        {"RgTagSensor", "反射"},       {"RgExistSensor", "未安装"},  {"RgTagMode", "标记/距离 "},
+        {"RgBuzzer", "开启"},          {"RgSystemUnit", "毫米"},     {"RgLCDRefurbish", "不回退"},
+        {"RgBaudeRate", "9600"},       {"RgStopBit", "1位"},         {"RgDataBit", "8位"},
+        {"RgParity", "无校验"},        {"RgHandShake", "硬握手"},    {"RgCutType", "类型2"},
+        {"RgExistSensorType", "透射"}, {"RgHeadSensorType", "透射"}, {"RgRibbonSensortype", "透射"},
+        {"RgSensorSet", "单反射安装"}, {"RgCSMode", "双选通"},       {"RgElecMachineDevice", "双四拍"},
+        {"RgAlign", "中间对齐"},       {"RgOptionSet", "一键一灯"},  {"RginstallLCD", "不安装"},
+        {"RgRibbonFind", "开启"},
+    };
+    for (const auto& [control, item] : radios)
+        EXPECT_EQ(Selected(model, control), item) << control;
+    EXPECT_EQ(model.find("RgBaudeRate")->items,
+              (std::vector<std::string>{"2400", "4800", "9600", "19200", "38400", "57600", "115200"}));
+    const std::set<std::string_view> checked = {"CbRealTimeAllow", "CbSerilCheck", "CbDynicCheck"};
+    for (std::string_view box :
+         {"CbDoubleBufPrint", "CbSerilCheck", "CbInstructionCheck", "CbOpenEnterPaper", "CbLockPanel",
+          "CbAutoReturn", "CbRealTimeAllow", "CbErrorPrint", "CbDynicCheck", "CbCheckPrintMap"})
+        EXPECT_EQ(model.find(box)->checked, checked.contains(box)) << box;
+    for (const char* gone : {"RgLCDLanguage", "RgAutoCheck", "RgBuzzerMode", "RadioACK", "communication"})
+        EXPECT_EQ(model.find(gone), nullptr) << gone;
+    for (const char* edit : {"LabelLen", "TphResolution", "ValidSpeed", "Flag1", "FLAG2", "TphToScan"})
+        EXPECT_EQ(model.find(edit)->text, "") << edit;
+    EXPECT_FALSE(model.find("PrintTicketNumber")->enabled);
+    EXPECT_FALSE(model.find("PrintDistanceRecord")->enabled);
+    EXPECT_FALSE(model.find("btnSetPrint")->enabled);
+    EXPECT_FALSE(model.find("btnWrintFile")->enabled);
+    EXPECT_TRUE(model.find("btnReadPrint")->enabled);
+}
+
+TEST(ParamTableB, SheetCountShownAndTakenBack)
+{
+    ConfigModel model = MakeInitialModel(ModelB());
+    EepromState state;
+    ASSERT_TRUE(ShowCounter(Entry(ModelB(), 0x0A), "FFFF", "0001", model));
+    EXPECT_EQ(model.at("PrintTicketNumber").text, "131071");
+    EXPECT_EQ(Take(ModelB(), 0x0A, model, state), (std::vector<AddressedWord>{{0x0A, "FFFF"}, {0x0B, "0001"}}));
+}
+
+TEST(ParamTableB, DistanceDividesByTheResolution)
+{
+    struct Case {
+        std::string resolution;
+        std::string low;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"0050", "1F40", "1"},
+        {"0076", "1F40", "0"},
+        {"0076", "2E18", "1"},
+        {"50", "1F40", "0"}, // only the exact text "0050" means 8000
+    };
+    for (const Case& c : cases) {
+        ConfigModel model = MakeInitialModel(ModelB());
+        EepromState state;
+        ASSERT_TRUE(ShowWord(Entry(ModelB(), 0x0E), c.resolution, model, state));
+        ASSERT_TRUE(ShowCounter(Entry(ModelB(), 0x0C), c.low, "0000", model));
+        EXPECT_EQ(model.at("PrintDistanceRecord").text, c.shown) << c.resolution << " " << c.low;
+        std::vector<AddressedWord> out;
+        EXPECT_TRUE(TakeWords(Entry(ModelB(), 0x0C), model, state, out));
+        EXPECT_TRUE(out.empty()) << "the distance is never written";
+    }
+}
+
+TEST(ParamTableB, BaudWordsReadAndWritten)
+{
+    struct Case {
+        std::string word;
+        int before;
+        std::string shown;
+        std::vector<AddressedWord> written;
+    };
+    const Case cases[] = {
+        {"0000", 0, "9600", {{0x21, "0007"}}},
+        {"0003", 2, "<none>", {}},
+        {"0001", 2, "<none>", {}},
+        {"0005", 2, "2400", {{0x21, "0005"}}},
+        {"000A", 2, "57600", {{0x21, "000A"}}},
+        {"000B", 2, "115200", {{0x21, "000B"}}},
+        {"000C", 4, "38400", {{0x21, "0009"}}}, // unknown: the selection stays
+    };
+    for (const Case& c : cases) {
+        ConfigModel model = MakeInitialModel(ModelB());
+        EepromState state;
+        model.at("RgBaudeRate").index = c.before;
+        ASSERT_TRUE(ShowWord(Entry(ModelB(), 0x21), c.word, model, state)) << c.word;
+        EXPECT_EQ(Selected(model, "RgBaudeRate"), c.shown) << c.word;
+        EXPECT_EQ(Take(ModelB(), 0x21, model, state), c.written) << c.word;
+    }
+}
+
+TEST(ParamTableB, FlagWordsRoundTrip)
+{
+    struct Case {
+        std::uint8_t address;
+        std::string read;
+        std::string written;
+    };
+    const Case cases[] = {
+        {0x1E, "0003", "0002"},                         // 11 shows as dots, written back as 10
+        {0x1D, "00FF", "00FF"},                         // bits 0 and 2 come from the last read
+        {0x1F, "FFFF", "FFFF"}, {0x20, "00F8", "00F8"}, // parity 11 is even
+        {0x30, "00DD", "00DD"}, {0x31, "0000", "0000"},
+        {0x32, "00F0", "0000"}, // 11 shows item 0 in both groups
+        {0x33, "1234", "1234"},
+    };
+    for (const Case& c : cases) {
+        ConfigModel model = MakeInitialModel(ModelB());
+        EepromState state;
+        ASSERT_TRUE(ShowWord(Entry(ModelB(), c.address), c.read, model, state)) << int(c.address);
+        EXPECT_EQ(Take(ModelB(), c.address, model, state), (std::vector<AddressedWord>{{c.address, c.written}}))
+            << int(c.address);
+    }
+}
+
+TEST(ParamTableB, Word1EOfThreeSelectsDots)
+{
+    ConfigModel model = MakeInitialModel(ModelB());
+    EepromState state;
+    model.at("CbRealTimeAllow").checked = false;
+    ASSERT_TRUE(ShowWord(Entry(ModelB(), 0x1E), "0003", model, state));
+    EXPECT_EQ(Selected(model, "RgSystemUnit"), "点");
+    EXPECT_TRUE(model.at("CbRealTimeAllow").checked);
+    EXPECT_EQ(state.lastFlagWord(0x1E), 0x0003);
+}
+
+TEST(ParamTableB, StopBitIsCarriedOver)
+{
+    struct Case {
+        std::string read;
+        int chosen;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"0008", 0, "0008"},
+        {"0000", 1, "0000"},
+        {"0088", 0, "0088"},
+    };
+    for (const Case& c : cases) {
+        ConfigModel model = MakeInitialModel(ModelB());
+        EepromState state;
+        ASSERT_TRUE(ShowWord(Entry(ModelB(), 0x20), c.read, model, state));
+        model.at("RgStopBit").index = c.chosen;
+        EXPECT_EQ(Take(ModelB(), 0x20, model, state), (std::vector<AddressedWord>{{0x20, c.written}})) << c.read;
     }
 }
 

@@ -1,32 +1,10 @@
-#include "config/ExchangeA.h"
-
-#include <array>
-#include <cstdio>
-#include <string>
-#include <vector>
+#include "config/Exchange.h"
 
 #include "config/KovaRW.h"
-#include "config/ParamMapA.h"
 
 namespace kova {
 
 namespace {
-
-// Model A's write order; 0x40 sits among the extended words here, not where
-// a read fetches it.
-constexpr std::array<std::uint8_t, 67> kUpdateOrder = {
-    0x00, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0E, 0x0F, 0x10, 0x11, 0x12, 0x13, 0x14,
-    0x15, 0x16, 0x18, 0x19, 0x1A, 0x1B, 0x1C, 0x1D, 0x1E, 0x1F, 0x20, 0x21, 0x22, 0x23, 0x50, 0x24, 0x25,
-    0x26, 0x27, 0x28, 0x2A, 0x2B, 0x2C, 0x2D, 0x30, 0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x37, 0x38, 0x39,
-    0x3A, 0x3B, 0x3E, 0x3F, 0x40, 0x41, 0x44, 0x45, 0x46, 0x47, 0x48, 0x4E, 0x4F, 0x51, 0x52, 0x42,
-};
-
-std::string AddressText(std::uint8_t address)
-{
-    char text[4];
-    std::snprintf(text, sizeof text, "%02X", static_cast<unsigned>(address));
-    return text;
-}
 
 std::string AddressLine(std::uint8_t address)
 {
@@ -36,12 +14,6 @@ std::string AddressLine(std::uint8_t address)
 void Show(ConfigContext& c, std::string_view text)
 {
     c.prompt.message(std::string(text), std::string(kConfigCaption), Icon::None);
-}
-
-void Progress(ConfigContext& c, int done, int total)
-{
-    if (c.progress)
-        c.progress(done, total);
 }
 
 bool ReadFailed(ConfigContext& c, ConfigModel& model, std::string_view detail = {})
@@ -68,11 +40,12 @@ bool IsHexText(std::string_view text)
     return true;
 }
 
+// The label without its colon, for the message naming a bad value.
 std::string ParamName(const ParamEntry& entry)
 {
     std::string name = std::string(entry.caption) + std::string(entry.caption2);
     for (std::string_view colon : {std::string_view(":"), std::string_view("：")}) {
-        if (name.size() >= colon.size() && name.compare(name.size() - colon.size(), colon.size(), colon) == 0)
+        if (name.ends_with(colon))
             name.resize(name.size() - colon.size());
     }
     return name.empty() ? std::string(entry.control) : name;
@@ -88,26 +61,33 @@ bool GateOpen(const ParamEntry& entry, const ConfigModel& model)
 
 } // namespace
 
-bool ReadPrinterA(ConfigContext& c, ConfigModel& model, EepromState& state)
+bool ReadPrinter(const ModelDescription& description, ConfigContext& c, ConfigModel& model,
+                 EepromState& state)
 {
     if (!c.link.PortOpened) {
         Show(c, kPortNotOpenText);
         return false;
     }
+    if (!description.has56000Item())
+        state.has56000 = false;
     model.at("btnReadPrint").enabled = false;
 
+    const int total = description.readCount();
     int done = 0;
     auto read = [&](std::uint8_t address, std::string& word) {
-        word = ReadConfigWord(c.link, AddressText(address), c.clock);
-        Progress(c, ++done, kReadCountA);
-        return word != kReadFailed;
+        std::optional<std::string> reply = ReadConfigWord(c.link, address, c.clock);
+        if (c.progress)
+            c.progress(++done, total);
+        if (reply)
+            word = std::move(*reply);
+        return reply.has_value();
     };
     // The distance counter's divisor needs the resolution, read after it.
     const ParamEntry* heldCounter = nullptr;
     std::string heldLow;
     std::string heldHigh;
 
-    for (const ParamEntry& entry : ParamMapA()) {
+    for (const ParamEntry& entry : description.table) {
         std::string word;
         if (!read(entry.address, word))
             return ReadFailed(c, model);
@@ -135,7 +115,7 @@ bool ReadPrinterA(ConfigContext& c, ConfigModel& model, EepromState& state)
             ShowCounter(*heldCounter, heldLow, heldHigh, model);
             heldCounter = nullptr;
         }
-        if (entry.address == 0x40)
+        if (entry.address == description.usbIdAddress)
             ApplyUsbDeviceId(model, state, word);
     }
     if (heldCounter != nullptr)
@@ -148,47 +128,75 @@ bool ReadPrinterA(ConfigContext& c, ConfigModel& model, EepromState& state)
     return true;
 }
 
-bool UpdatePrinterA(ConfigContext& c, ConfigModel& model, EepromState& state)
+bool TakeUpdateWords(const ModelDescription& description, const ConfigModel& model, const EepromState& state,
+                     std::vector<AddressedWord>& words, std::string& failure)
 {
-    // Everything is taken and checked first, so a bad value sends nothing.
-    std::vector<AddressedWord> words;
-    for (std::uint8_t address : kUpdateOrder) {
-        const ParamEntry* entry = FindParamByAddress(address);
+    std::vector<const ParamEntry*> entries;
+    if (description.updateOrder.empty()) {
+        for (const ParamEntry& entry : description.table)
+            entries.push_back(&entry);
+    } else {
+        for (std::uint8_t address : description.updateOrder)
+            entries.push_back(description.find(address));
+    }
+    std::vector<AddressedWord> taken;
+    for (const ParamEntry* entry : entries) {
         if (entry == nullptr || !GateOpen(*entry, model))
             continue;
-        if (!TakeWords(*entry, model, state, words))
-            return UpdateFailed(c, model, AddressLine(address));
+        if (!TakeWords(*entry, model, state, taken)) {
+            failure = std::string(kUpdateFailText) + AddressLine(entry->address);
+            return false;
+        }
     }
-    std::vector<AddressedWord> out;
-    for (AddressedWord& word : words) {
+    words.clear();
+    for (AddressedWord& word : taken) {
         if (word.text.empty())
             continue;
         if (!IsHexText(word.text)) {
-            const ParamEntry* entry = FindParamByAddress(word.address);
+            const ParamEntry* entry = description.find(word.address);
             const std::string name = entry != nullptr ? ParamName(*entry) : AddressText(word.address);
-            Show(c, "“" + name + "”的值只能是十六进制数字!" + AddressLine(word.address));
+            failure = "“" + name + "”" + std::string(kNotHexValueText) + AddressLine(word.address);
             return false;
         }
         // The printer takes exactly four digits.
         if (word.text.size() < 4)
             word.text.insert(0, 4 - word.text.size(), '0');
-        out.push_back(std::move(word));
+        words.push_back(std::move(word));
+    }
+    return true;
+}
+
+bool UpdatePrinter(const ModelDescription& description, ConfigContext& c, ConfigModel& model,
+                   EepromState& state)
+{
+    if (!description.has56000Item())
+        state.has56000 = false;
+    // Everything is taken and checked first, so a bad value sends nothing.
+    std::vector<AddressedWord> words;
+    std::string failure;
+    if (!TakeUpdateWords(description, model, state, words, failure)) {
+        Show(c, failure);
+        model.at("btnSetPrint").enabled = true;
+        return false;
     }
 
     CloseCommedCheck(c.link, true);
     model.at("btnSetPrint").enabled = false;
-    const int total = static_cast<int>(out.size());
+    const int total = static_cast<int>(words.size());
     int done = 0;
-    for (const AddressedWord& word : out) {
-        if (!WriteConfigWord(c.link, AddressText(word.address), word.text))
+    for (const AddressedWord& word : words) {
+        if (!WriteConfigWord(c.link, word.address, word.text))
             return UpdateFailed(c, model);
-        Progress(c, ++done, total);
+        if (c.progress)
+            c.progress(++done, total);
     }
-    if (!FinishUpdate(c.link))
+    const UpdateFraming& framing = description.framing;
+    if (framing.finishFrame && !FinishUpdate(c.link))
         return UpdateFailed(c, model);
-    CloseCommedCheck(c.link, false);
-    c.clock.sleep(kUpdateSettleMs);
-    Show(c, kUpdateDoneText);
+    CloseCommedCheck(c.link, !framing.checkOnAfter);
+    if (framing.settleMs > 0)
+        c.clock.sleep(framing.settleMs);
+    Show(c, description.updateDoneText);
     model.at("btnSetPrint").enabled = true;
     return true;
 }

@@ -1,4 +1,4 @@
-#include "config/forms/EepromSet.h"
+#include "config/forms/ParamDialog.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -20,16 +20,14 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "config/ExchangeA.h"
-#include "config/FilesA.h"
-#include "config/ParamMapA.h"
+#include "config/Exchange.h"
+#include "config/ParamFile.h"
 #include "platform/forms/QtPrompt.h"
 
 namespace kova {
 
 namespace {
 
-constexpr const char* kCaption = "设备配置";
 constexpr const char* kPanelPrefix = "端口名称 ： ";
 constexpr const char* kFilterProperty = "kovaKeyFilter";
 constexpr const char* kColumnsProperty = "kovaColumns";
@@ -58,47 +56,28 @@ QButtonGroup* GroupButtons(QWidget* group)
 
 } // namespace
 
-ParamEntry ScanEditEntry()
+TParamDialog::TParamDialog(const ModelDescription& description, PortIO& link, Prompt& prompt,
+                           EepromState& state, QWidget* parent)
+    : QDialog(parent), description_(description), state_(state), link_(link), prompt_(prompt),
+      model_(MakeInitialModel(description)), beep_([] { QApplication::beep(); })
 {
-    ParamEntry entry;
-    entry.control = "TphToScan";
-    entry.tab = 12;
-    entry.caption = "TPH<-->SCAN:";
-    entry.hidden = true;
-    entry.written = false;
-    return entry;
-}
-
-EepromState& EepromUnitState()
-{
-    static EepromState state;
-    return state;
-}
-
-TParamDialog::TParamDialog(PortIO& link, Prompt& prompt, ConfigModel initial, const Look& look,
-                           QWidget* parent)
-    : QDialog(parent), link_(link), prompt_(prompt), model_(std::move(initial)), look_(look),
-      beep_([] { QApplication::beep(); })
-{
+    const DialogLook& look = description.look;
     setObjectName(QString::fromLatin1(look.objectName));
-    setWindowTitle(Q(kCaption));
+    setWindowTitle(Q(kConfigCaption));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFont(QFont(QStringLiteral("Arial"), 9));
     setFixedSize(look.width, look.height);
-}
-
-TFormEeprom::TFormEeprom(PortIO& link, Prompt& prompt, QWidget* parent)
-    : TParamDialog(link, prompt, MakeInitialModelA(), Look{"FormEeprom", 720, 462, {150, 160, 50}}, parent)
-{
-    const ParamEntry extras[] = {ScanEditEntry()};
-    buildControls(ParamMapA(), extras);
+    buildControls();
+    if (!look.initialStatus.empty())
+        setStatusText(Q(look.initialStatus));
     showModel();
 
-    connect(btnReadPrint, &QPushButton::clicked, this, &TFormEeprom::btnReadPrintClick);
-    connect(btnSetPrint, &QPushButton::clicked, this, &TFormEeprom::btnSetPrintClick);
-    connect(btnReadFile, &QPushButton::clicked, this, &TFormEeprom::btnReadFileClick);
-    connect(btnWrintFile, &QPushButton::clicked, this, &TFormEeprom::btnWrintFileClick);
-    new QShortcut(QKeySequence(Qt::Key_F1), this, [] { OpenHelpFile(); });
+    connect(btnReadPrint, &QPushButton::clicked, this, &TParamDialog::btnReadPrintClick);
+    connect(btnSetPrint, &QPushButton::clicked, this, &TParamDialog::btnSetPrintClick);
+    connect(btnReadFile, &QPushButton::clicked, this, &TParamDialog::btnReadFileClick);
+    connect(btnWrintFile, &QPushButton::clicked, this, &TParamDialog::btnWrintFileClick);
+    if (look.helpKey)
+        new QShortcut(QKeySequence(Qt::Key_F1), this, [] { OpenHelpFile(); });
     FormCreate();
 }
 
@@ -107,7 +86,7 @@ TParamDialog::TabArea& TParamDialog::area(int tab)
     return tabs_.at(tab);
 }
 
-void TParamDialog::buildControls(std::span<const ParamEntry> map, std::span<const ParamEntry> extras)
+void TParamDialog::buildControls()
 {
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -139,7 +118,7 @@ void TParamDialog::buildControls(std::span<const ParamEntry> map, std::span<cons
     TabSheet11 = tabs_[11].sheet;
     TabSheet12 = tabs_[12].sheet;
 
-    for (const ParamEntry& entry : map) {
+    for (const ParamEntry& entry : description_.table) {
         const QString hint = Q(entry.hint);
         switch (entry.kind) {
         case ParamKind::Word:
@@ -152,7 +131,7 @@ void TParamDialog::buildControls(std::span<const ParamEntry> map, std::span<cons
         case ParamKind::Baud: addRadioGroup(entry.tab, entry.control, entry.caption, hint, 2); break;
         }
     }
-    for (const ParamEntry& entry : extras)
+    for (const ParamEntry& entry : description_.extras)
         addEdit(entry);
 
     auto makeButton = [this](const char* name, const char* text) {
@@ -172,7 +151,7 @@ void TParamDialog::buildControls(std::span<const ParamEntry> map, std::span<cons
     for (int i = 0; i < 3; ++i) {
         panels_[i] = new QLabel(StatusBar1);
         panels_[i]->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(i));
-        panels_[i]->setFixedWidth(look_.panelWidths[i]);
+        panels_[i]->setFixedWidth(description_.look.panelWidths[i]);
         StatusBar1->addWidget(panels_[i]);
     }
 
@@ -363,16 +342,19 @@ void TParamDialog::setPortName(const std::string& name)
     panels_[0]->setText(Q(kPanelPrefix) + QString::fromStdString(name));
 }
 
-void TFormEeprom::FormCreate()
+void TParamDialog::FormCreate()
 {
     PageControl1->setCurrentIndex(0);
 }
 
-void TFormEeprom::FormShow()
+void TParamDialog::FormShow()
 {
     const int portType = link_.PortType.load();
-    const std::string& name = portType == kPortSerial ? link_.ComPortName : link_.PortName;
-    setPortName(name);
+    if (!description_.look.followsLinkKind) {
+        setPortName(link_.ComPortName);
+        return;
+    }
+    setPortName(portType == kPortSerial ? link_.ComPortName : link_.PortName);
     // A parallel link cannot read replies.
     if (portType == kPortParallel) {
         model_.at("btnReadPrint").enabled = false;
@@ -380,55 +362,35 @@ void TFormEeprom::FormShow()
     }
 }
 
-void TFormEeprom::btnReadPrintClick()
-{
-    readPrinter();
-}
-
-void TFormEeprom::btnSetPrintClick()
-{
-    updatePrinter();
-}
-
-void TFormEeprom::btnReadFileClick()
-{
-    readFile();
-}
-
-void TFormEeprom::btnWrintFileClick()
-{
-    writeFile();
-}
-
 // Each procedure works on the model, so the widgets are taken before it runs
 // and shown again afterwards, whatever the procedure got done before stopping.
-void TFormEeprom::readPrinter()
+void TParamDialog::btnReadPrintClick()
 {
     takeModel();
     ConfigContext context{link_, prompt_, waits_};
-    ReadPrinterA(context, model_, state());
+    ReadPrinter(description_, context, model_, state_);
     showModel();
 }
 
-void TFormEeprom::updatePrinter()
+void TParamDialog::btnSetPrintClick()
 {
     takeModel();
     ConfigContext context{link_, prompt_, waits_};
-    UpdatePrinterA(context, model_, state());
+    UpdatePrinter(description_, context, model_, state_);
     showModel();
 }
 
-void TFormEeprom::readFile()
+void TParamDialog::btnReadFileClick()
 {
     takeModel();
-    ReadFileA(model_, state(), link_, prompt_);
+    ReadParamFile(description_, model_, state_, link_, prompt_);
     showModel();
 }
 
-void TFormEeprom::writeFile()
+void TParamDialog::btnWrintFileClick()
 {
     takeModel();
-    WriteFileA(model_, state(), prompt_);
+    WriteParamFile(description_, model_, state_, prompt_);
     showModel();
 }
 

@@ -1,0 +1,40 @@
+#pragma once
+// A configuration dialog talking to the printer: the whole parameter memory
+// read into the controls, and the controls written back as one framed update,
+// for whichever model the description tells.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "config/ConfigModel.h"
+#include "config/ConfigTexts.h"
+#include "config/ModelDescription.h"
+#include "link/PortIO.h"
+#include "platform/Clock.h"
+#include "platform/Prompt.h"
+
+namespace kova {
+
+struct ConfigContext {
+    PortIO& link;
+    Prompt& prompt;
+    Clock& clock; // the reply waits and the pause after an update
+    std::function<void(int done, int total)> progress = {};
+};
+
+// Reads all words into the model. False, with its message shown, when the
+// port is closed, a read fails or a reply is not the number it must be.
+bool ReadPrinter(const ModelDescription& description, ConfigContext& c, ConfigModel& model,
+                 EepromState& state);
+
+// Writes the controls back between the model's frames. Values are checked
+// before anything is sent; false, with its message shown, on any failure.
+bool UpdatePrinter(const ModelDescription& description, ConfigContext& c, ConfigModel& model,
+                   EepromState& state);
+
+// The words an update sends, in its order, each four digits long. False when
+// a value is unfit: failure holds the message, and nothing may be sent.
+bool TakeUpdateWords(const ModelDescription& description, const ConfigModel& model, const EepromState& state,
+                     std::vector<AddressedWord>& words, std::string& failure);
+
+} // namespace kova

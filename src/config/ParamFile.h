@@ -1,0 +1,37 @@
+#pragma once
+// Parameter files: a dialog's values saved to an INI file and loaded back
+// into the controls, walking the model's table.
+#include <string>
+#include <string_view>
+
+#include "config/ConfigModel.h"
+#include "config/ModelDescription.h"
+#include "link/PortIO.h"
+#include "platform/Prompt.h"
+
+namespace kova {
+
+// With the first filter a name not ending in exactly ".ini" gets it appended;
+// any other filter keeps the name as typed.
+std::string ApplyIniFilter(const std::string& path, int filterIndex);
+
+// Updates the file in place: keys not written keep their bytes, and so do
+// other sections, comments and line ends.
+bool SaveConfigFile(const ModelDescription& description, const ConfigModel& model, const EepromState& state,
+                    const std::string& path, std::string& error);
+// A missing key takes the model's default. A flag word that is not
+// hexadecimal stops the load with a message naming its section; what was
+// loaded before it stays.
+bool LoadConfigFile(const ModelDescription& description, ConfigModel& model, EepromState& state,
+                    const std::string& path, Prompt& prompt);
+
+// Asks for the name and saves; no message unless the save fails. False on
+// cancel or failure.
+bool WriteParamFile(const ModelDescription& description, const ConfigModel& model, const EepromState& state,
+                    Prompt& prompt);
+// Refused, with a message, while the port is not open. False on cancel or
+// failure.
+bool ReadParamFile(const ModelDescription& description, ConfigModel& model, EepromState& state, PortIO& link,
+                   Prompt& prompt);
+
+} // namespace kova

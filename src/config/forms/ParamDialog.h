@@ -1,0 +1,102 @@
+#pragma once
+// The configuration dialog: its controls come from the model's parameter
+// table and hold whatever the form model says. One class serves every model.
+#include <QDialog>
+
+#include <functional>
+#include <map>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "config/ConfigModel.h"
+#include "config/ModelDescription.h"
+#include "link/PortIO.h"
+#include "platform/Prompt.h"
+#include "platform/forms/QtDispatcher.h"
+
+class QGridLayout;
+class QLabel;
+class QPushButton;
+class QShowEvent;
+class QStatusBar;
+class QTabWidget;
+class QWidget;
+
+namespace kova {
+
+// Three tab pages, four buttons and a status bar. state outlives the dialog:
+// the window keeps one per model, so the next dialog carries over its bits.
+class TParamDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    TParamDialog(const ModelDescription& description, PortIO& link, Prompt& prompt, EepromState& state,
+                 QWidget* parent = nullptr);
+
+    ConfigModel& model() { return model_; }
+    EepromState& state() { return state_; }
+    const ModelDescription& description() const { return description_; }
+    // Model into widgets.
+    void showModel();
+    // Widgets into model.
+    void takeModel();
+    QString statusText() const;
+    // Tests replace the system beep of the key filters.
+    void setBeep(std::function<void()> beep) { beep_ = std::move(beep); }
+
+public slots:
+    void FormCreate();
+    void FormShow();
+    void btnReadPrintClick();
+    void btnSetPrintClick();
+    void btnReadFileClick();
+    void btnWrintFileClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Builds the pages from the table, then the controls no word carries.
+    void buildControls();
+    void setPortName(const std::string& name);
+    void setStatusText(const QString& text);
+
+    const ModelDescription& description_;
+    EepromState& state_;
+    PortIO& link_;
+    Prompt& prompt_;
+    UiClock waits_; // the waits of a read keep the dialog painting
+    ConfigModel model_;
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet3 = nullptr;
+    QWidget* TabSheet11 = nullptr;
+    QWidget* TabSheet12 = nullptr;
+    QPushButton* btnReadPrint = nullptr;
+    QPushButton* btnSetPrint = nullptr;
+    QPushButton* btnReadFile = nullptr;
+    QPushButton* btnWrintFile = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+
+    struct TabArea {
+        QWidget* sheet = nullptr;
+        QGridLayout* edits = nullptr;
+        QGridLayout* groups = nullptr;
+        int editCount = 0;
+        int groupCount = 0;
+    };
+    TabArea& area(int tab);
+    void addEdit(const ParamEntry& entry);
+    void addRadioGroup(int tab, std::string_view control, std::string_view caption, const QString& hint,
+                       int columns);
+    void addCheck(int tab, std::string_view control, std::string_view caption, const QString& hint);
+    void addField(const ParamEntry& entry, const FlagField& field);
+    void fillRadioGroup(QWidget* group, const ControlValue& value);
+
+    std::function<void()> beep_;
+    std::map<int, TabArea> tabs_;
+    QLabel* panels_[3] = {};
+};
+
+} // namespace kova

@@ -1,0 +1,451 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "config/ConfigRig.h"
+
+namespace kova::test {
+namespace {
+
+// What a model's exchange puts on the wire, written out in full so that a
+// change to any table shows here.
+struct ModelRow {
+    const ModelDescription& model;
+    std::vector<std::string> readOrder;
+    std::vector<std::string> writeOrder;
+    std::vector<std::string> closing; // frames after the words
+    std::string doneText;
+    std::int64_t settleMs;
+};
+
+const std::vector<std::string> kOpening = {STX + "j34000\r\n", STX + "JX01"};
+
+const ModelRow kModelRows[] = {
+    {ModelA(),
+     {"00", "02", "03", "04", "05", "06", "07", "08", "09", "0A", "0B", "0C", "0D", "0E", "0F",
+      "10", "11", "12", "13", "14", "15", "16", "18", "19", "1A", "1B", "1C", "1D", "1E", "1F",
+      "20", "40", "21", "22", "23", "24", "25", "26", "27", "28", "2A", "2B", "2C", "2D", "30",
+      "31", "32", "33", "34", "35", "36", "37", "38", "39", "3A", "3B", "3E", "3F", "41", "44",
+      "45", "46", "47", "48", "4E", "4F", "50", "51", "52", "42", "4A", "4B", "4C", "4D"},
+     {"00", "02", "03", "04", "05", "06", "07", "08", "09", "0A", "0B", "0E", "0F", "10", "11", "12", "13",
+      "14", "15", "16", "18", "19", "1A", "1B", "1C", "1D", "1E", "1F", "20", "21", "22", "23", "50", "24",
+      "25", "26", "27", "28", "2A", "2B", "2C", "2D", "30", "31", "32", "33", "34", "35", "36", "37", "38",
+      "39", "3A", "3B", "3E", "3F", "40", "41", "44", "45", "46", "47", "48", "4E", "4F", "51", "52", "42"},
+     {STX + "&05000100", STX + "JX00"},
+     std::string(kUpdateDoneText),
+     3000},
+    {ModelB(),
+     {"00", "02", "03", "04", "05", "06", "07", "08", "09", "0A", "0B", "0C", "0D", "0E", "0F",
+      "10", "11", "12", "13", "14", "15", "16", "18", "19", "1A", "1B", "1C", "1D", "1E", "1F",
+      "20", "21", "22", "23", "24", "25", "26", "27", "28", "30", "31", "32", "33"},
+     {"00", "02", "03", "04", "05", "06", "07", "08", "09", "0A", "0B", "0E", "0F", "10",
+      "11", "12", "13", "14", "15", "16", "18", "19", "1A", "1B", "1C", "1D", "1E", "1F",
+      "20", "21", "22", "23", "24", "25", "26", "27", "28", "30", "31", "32", "33"},
+     kOpening,
+     std::string(kUpdateDoneTextB),
+     0},
+};
+
+std::vector<std::string> RepliesWith(const ModelRow& row, const std::string& address, const std::string& reply)
+{
+    std::vector<std::string> replies(row.readOrder.size(), "0001");
+    for (std::size_t i = 0; i < row.readOrder.size(); ++i)
+        if (row.readOrder[i] == address)
+            replies[i] = reply;
+    return replies;
+}
+
+TEST(Exchange, ReadFetchesEveryWordInOrder)
+{
+    for (const ModelRow& row : kModelRows) {
+        SCOPED_TRACE(row.model.name);
+        SimRig rig(row.model);
+        rig.printer.setWord(0x00, 0x0123);
+        ConfigContext context{rig.link, rig.prompt, rig.replyClock};
+        std::vector<int> progress;
+        context.progress = [&](int done, int total) {
+            EXPECT_EQ(total, static_cast<int>(row.readOrder.size()));
+            progress.push_back(done);
+        };
+        ConfigModel model = MakeInitialModel(row.model);
+        EepromState state;
+
+        ASSERT_TRUE(ReadPrinter(row.model, context, model, state));
+
+        std::vector<std::string> expected;
+        for (const std::string& address : row.readOrder)
+            expected.push_back(STX + "Ke" + address);
+        EXPECT_EQ(rig.printer.commands(), expected);
+        EXPECT_EQ(ReadAddresses(row.model), row.readOrder);
+        EXPECT_EQ(row.model.readCount(), static_cast<int>(row.readOrder.size()));
+        EXPECT_EQ(progress.size(), row.readOrder.size());
+        EXPECT_EQ(rig.prompt.messages(), std::vector<std::string>{std::string(kReadDoneText)});
+        EXPECT_EQ(rig.prompt.shown.at(0).caption, "设备配置");
+        EXPECT_EQ(model.at("LabelLen").text, "0123");
+        EXPECT_EQ(state.lastFlagWord(0x1E), 0x008C);
+        for (const char* button : {"btnReadPrint", "btnSetPrint", "btnWrintFile"})
+            EXPECT_TRUE(model.at(button).enabled) << button;
+    }
+}
+
+TEST(Exchange, ReadShowsWhatEachModelHolds)
+{
+    {
+        SimRig rig(ModelA());
+        rig.printer.setWord(0x40, 0x0200); // a USB id that brings 56000
+        rig.printer.setWord(0x21, 0x000C); // 56000 in that list
+        rig.printer.setWord(0x44, 0x0001);
+        rig.printer.setWord(0x52, 0x00ab);
+        ConfigContext context{rig.link, rig.prompt, rig.replyClock};
+        ConfigModel model = MakeInitialModel(ModelA());
+        EepromState state;
+        ASSERT_TRUE(ReadPrinter(ModelA(), context, model, state));
+        EXPECT_EQ(model.at("USB_DEVICE_ID").text, "0200");
+        EXPECT_EQ(model.at("PRINTER_Y_ADJUST").text, "00AB");
+        EXPECT_TRUE(state.has56000);
+        EXPECT_EQ(model.at("RgBaudeRate").items.at(5), "56000");
+        EXPECT_EQ(model.at("RgBaudeRate").index, 5);
+        EXPECT_EQ(model.at("RgUSBMode").index, 1);
+        EXPECT_EQ(model.at("PrintTicketNumber").text, "1234");
+        // 0x0006_1A80 dots at the default resolution's 8000 a metre.
+        EXPECT_EQ(model.at("PrintDistanceRecord").text, "50");
+        EXPECT_EQ(model.at("TPHDISTANCERECORD").text, "0");
+    }
+    {
+        SimRig rig(ModelB());
+        ConfigContext context{rig.link, rig.prompt, rig.replyClock};
+        ConfigModel model = MakeInitialModel(ModelB());
+        EepromState state;
+        state.has56000 = true; // model B never has the item
+        ASSERT_TRUE(ReadPrinter(ModelB(), context, model, state));
+        EXPECT_FALSE(state.has56000);
+        EXPECT_EQ(model.at("TphResolution").text, "0050");
+        EXPECT_EQ(model.at("PrintTicketNumber").text, "2345");
+        EXPECT_EQ(model.at("PrintDistanceRecord").text, "2");
+        EXPECT_EQ(model.at("RgBaudeRate").index, 4);
+        EXPECT_EQ(model.at("RgStopBit").index, 1);
+    }
+}
+
+TEST(Exchange, ReadStopsWhereTheWordStaysSilent)
+{
+    // Model A: silent from 0x21, after 0x40 brought the 56000 item.
+    {
+        FakeRig rig;
+        const ModelRow& row = kModelRows[0];
+        std::vector<std::string> replies = RepliesWith(row, "40", "0500");
+        replies.resize(32);
+        replies.back() = "0500";
+        rig.script(replies);
+        ConfigModel model = MakeInitialModel(ModelA());
+        EepromState state;
+
+        EXPECT_FALSE(ReadPrinter(ModelA(), rig.context, model, state));
+
+        const auto frames = Frames(rig.line.wire);
+        ASSERT_EQ(frames.size(), 33u);
+        EXPECT_EQ(frames.back(), STX + "Ke21");
+        EXPECT_EQ(rig.prompt.messages(), std::vector<std::string>{std::string(kReadFailText)});
+        EXPECT_EQ(model.at("LabelLen").text, "0001");
+        EXPECT_EQ(model.at("USB_DEVICE_ID").text, "0500");
+        EXPECT_TRUE(state.has56000);
+        EXPECT_EQ(model.at("RgBaudeRate").items.size(), 8u);
+        EXPECT_TRUE(model.at("btnReadPrint").enabled);
+        EXPECT_FALSE(model.at("btnSetPrint").enabled);
+        EXPECT_FALSE(model.at("btnWrintFile").enabled);
+    }
+    // Model B: silent from 0x1F; the flag words before it arrived.
+    {
+        FakeRig rig;
+        const ModelRow& row = kModelRows[1];
+        std::vector<std::string> replies = RepliesWith(row, "1D", "00FF");
+        replies[28] = "0003"; // 0x1E
+        replies.resize(29);
+        rig.script(replies);
+        ConfigModel model = MakeInitialModel(ModelB());
+        model.at("RgSystemUnit").index = 0;
+        model.at("CbRealTimeAllow").checked = false;
+        EepromState state;
+        state.lastFlagWords[0x1F] = 0x1234;
+
+        EXPECT_FALSE(ReadPrinter(ModelB(), rig.context, model, state));
+
+        const auto frames = Frames(rig.line.wire);
+        ASSERT_EQ(frames.size(), 30u);
+        EXPECT_EQ(frames.back(), STX + "Ke1F");
+        EXPECT_EQ(rig.prompt.messages(), std::vector<std::string>{std::string(kReadFailText)});
+        EXPECT_EQ(model.at("RgPrnMode").index, 1);
+        EXPECT_EQ(model.at("RgOutPaperMode").index, 3);
+        EXPECT_EQ(model.at("RgSystemUnit").index, 1);
+        EXPECT_TRUE(model.at("CbRealTimeAllow").checked);
+        EXPECT_EQ(state.lastFlagWord(0x1D), 0x00FF);
+        EXPECT_EQ(state.lastFlagWord(0x1F), 0x1234);
+        EXPECT_EQ(model.at("RgTagSensor").index, 0);
+        EXPECT_EQ(model.at("RgBaudeRate").index, 2);
+        EXPECT_EQ(model.at("SystemBufferSize").text, "");
+        EXPECT_TRUE(model.at("btnReadPrint").enabled);
+        EXPECT_FALSE(model.at("btnSetPrint").enabled);
+    }
+}
+
+TEST(Exchange, ReadEndsOnAReplyThatIsNotTheNumberNeeded)
+{
+    struct Case {
+        const ModelRow& row;
+        std::string address;
+        std::string reply;
+    };
+    const Case cases[] = {
+        {kModelRows[0], "0A", "zz"},   // counter, low word
+        {kModelRows[0], "0B", "0G00"}, // counter, high word
+        {kModelRows[0], "1D", "XYZW"}, // flag word
+        {kModelRows[0], "44", "on"},   // choice
+        {kModelRows[1], "0A", "zz"},   {kModelRows[1], "0D", "0G00"},
+        {kModelRows[1], "1D", "XYZW"}, {kModelRows[1], "33", "on"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.row.model.name) + " " + c.address);
+        FakeRig rig;
+        rig.script(RepliesWith(c.row, c.address, c.reply));
+        ConfigModel model = MakeInitialModel(c.row.model);
+        EepromState state;
+
+        EXPECT_FALSE(ReadPrinter(c.row.model, rig.context, model, state));
+        EXPECT_EQ(rig.prompt.messages(),
+                  std::vector<std::string>{std::string(kReadFailText) + "\n地址:0x" + c.address});
+        const auto at = std::find(c.row.readOrder.begin(), c.row.readOrder.end(), c.address);
+        // A counter's words are both read before either is judged.
+        const auto reads = static_cast<std::size_t>(at - c.row.readOrder.begin()) + 1;
+        EXPECT_GE(Frames(rig.line.wire).size(), reads);
+        EXPECT_LE(Frames(rig.line.wire).size(), reads + 1);
+        EXPECT_TRUE(model.at("btnReadPrint").enabled);
+        EXPECT_FALSE(model.at("btnSetPrint").enabled);
+    }
+}
+
+TEST(Exchange, ReadNeedsAnOpenPort)
+{
+    for (const ModelRow& row : kModelRows) {
+        FakeRig rig;
+        rig.link.PortOpened = false;
+        ConfigModel model = MakeInitialModel(row.model);
+        EepromState state;
+        EXPECT_FALSE(ReadPrinter(row.model, rig.context, model, state));
+        EXPECT_EQ(rig.prompt.messages(), std::vector<std::string>{std::string(kPortNotOpenText)});
+        EXPECT_EQ(rig.line.wire, "");
+        EXPECT_TRUE(model.at("btnReadPrint").enabled);
+    }
+}
+
+TEST(Exchange, UpdateSendsTheFramesInOrder)
+{
+    for (const ModelRow& row : kModelRows) {
+        SCOPED_TRACE(row.model.name);
+        SimRig rig(row.model);
+        rig.printer.setWord(0x00, 0x0123);
+        ConfigModel model = MakeInitialModel(row.model);
+        EepromState state;
+        ConfigContext reader{rig.link, rig.prompt, rig.replyClock};
+        ASSERT_TRUE(ReadPrinter(row.model, reader, model, state));
+        std::map<int, std::uint16_t> before;
+        for (const std::string& a : row.writeOrder)
+            before[std::stoi(a, nullptr, 16)] = rig.printer.word(std::stoi(a, nullptr, 16));
+        const std::size_t readCommands = rig.printer.commands().size();
+        model.at("LabelLen").text = "0456";
+        model.at("RgStopBit").index = 0; // cannot reach the printer
+
+        ManualClock clock;
+        ConfigContext updater{rig.link, rig.prompt, clock};
+        ASSERT_TRUE(UpdatePrinter(row.model, updater, model, state));
+
+        const std::size_t frames = kOpening.size() + row.writeOrder.size() + row.closing.size();
+        std::vector<std::string> commands;
+        for (int tries = 0; tries < 500 && commands.size() < frames; ++tries) {
+            const auto all = rig.printer.commands();
+            commands.assign(all.begin() + static_cast<std::ptrdiff_t>(readCommands), all.end());
+            if (commands.size() < frames)
+                SystemClock::instance().sleep(10);
+        }
+        ASSERT_EQ(commands.size(), frames);
+        const std::vector<std::string> opening(commands.begin(), commands.begin() + 2);
+        const std::vector<std::string> closing(commands.end() - static_cast<std::ptrdiff_t>(row.closing.size()),
+                                               commands.end());
+        EXPECT_EQ(opening, kOpening);
+        EXPECT_EQ(closing, row.closing);
+        EXPECT_EQ(WrittenAddresses(commands), row.writeOrder);
+        EXPECT_EQ(commands[2], STX + "KE000456");
+        // What was read goes back unchanged; model A's baud word of 0 shows as 9600.
+        if (&row.model == &ModelA())
+            before[0x21] = 0x0007;
+        for (const auto& [address, word] : before) {
+            if (address != 0x00) {
+                EXPECT_EQ(rig.printer.word(address), word) << address;
+            }
+        }
+        EXPECT_EQ(rig.printer.word(0x00), 0x0456);
+        EXPECT_EQ(clock.now(), row.settleMs);
+        EXPECT_EQ(rig.prompt.messages().back(), row.doneText);
+        EXPECT_TRUE(model.at("btnSetPrint").enabled);
+    }
+}
+
+TEST(Exchange, TheDoneMessageFollowsTheModelsPause)
+{
+    // Notes the time each message appears.
+    class TimedPrompt final : public RecordingPrompt {
+    public:
+        explicit TimedPrompt(Clock& clock) : clock_(clock) {}
+        void message(const std::string& text, const std::string& caption, Icon icon) override
+        {
+            at.push_back(clock_.now());
+            RecordingPrompt::message(text, caption, icon);
+        }
+        std::vector<std::int64_t> at;
+
+    private:
+        Clock& clock_;
+    };
+    for (const ModelRow& row : kModelRows) {
+        FakeRig rig;
+        TimedPrompt prompt{rig.clock};
+        ConfigContext context{rig.link, prompt, rig.clock};
+        ConfigModel model = FilledModel(row.model);
+        EepromState state;
+
+        ASSERT_TRUE(UpdatePrinter(row.model, context, model, state));
+
+        EXPECT_EQ(prompt.messages(), std::vector<std::string>{row.doneText});
+        EXPECT_EQ(prompt.at, std::vector<std::int64_t>{row.settleMs});
+        std::string tail;
+        for (const std::string& frame : row.closing)
+            tail += frame;
+        EXPECT_TRUE(rig.line.wire.ends_with(tail));
+    }
+}
+
+TEST(Exchange, UpdateWithoutABaudItemSkipsItsWord)
+{
+    struct Case {
+        const ModelRow& row;
+        int baud;
+        std::string frame; // empty: not written
+    };
+    const Case cases[] = {
+        {kModelRows[0], -1, ""},
+        {kModelRows[1], 2, STX + "KE210007"},
+        {kModelRows[1], 6, STX + "KE21000B"},
+        {kModelRows[1], -1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.row.model.name) + " " + std::to_string(c.baud));
+        FakeRig rig;
+        ConfigModel model = FilledModel(c.row.model);
+        model.at("RgBaudeRate").index = c.baud;
+        EepromState state;
+        ASSERT_TRUE(UpdatePrinter(c.row.model, rig.context, model, state));
+        const auto frames = Frames(rig.line.wire);
+        std::vector<std::string> expected = c.row.writeOrder;
+        if (c.frame.empty())
+            std::erase(expected, "21");
+        EXPECT_EQ(WrittenAddresses(frames), expected);
+        EXPECT_EQ(FrameFor(frames, "21"), c.frame);
+    }
+}
+
+TEST(Exchange, DisabledGatesKeepTheirWordsBack)
+{
+    FakeRig rig;
+    ConfigModel model = FilledModel(ModelA());
+    for (const char* gate : {"MEDIA_SENSER_T_SET", "USB_DEVICE_ID", "RBN_JUDGE_VAL"})
+        model.at(gate).enabled = false;
+    EepromState state;
+
+    ASSERT_TRUE(UpdatePrinter(ModelA(), rig.context, model, state));
+
+    const auto frames = Frames(rig.line.wire);
+    for (const char* address : {"2C", "2D", "40", "42"})
+        EXPECT_EQ(FrameFor(frames, address), "") << address;
+    EXPECT_EQ(WrittenAddresses(frames).size(), 64u);
+}
+
+TEST(Exchange, ShortEditsArePaddedAndEmptyOnesLeftOut)
+{
+    struct Case {
+        std::string text;
+        std::string frame; // empty: not written
+    };
+    const Case cases[] = {
+        {"0400", STX + "KE000400"}, {"50", STX + "KE000050"},    {"7", STX + "KE000007"},
+        {"abc", STX + "KE000abc"},  {"12345", STX + "KE001234"}, {"", ""},
+    };
+    for (const ModelRow& row : kModelRows) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(row.model.name) + " " + c.text);
+            FakeRig rig;
+            ConfigModel model = FilledModel(row.model);
+            model.at("LabelLen").text = c.text;
+            EepromState state;
+            ASSERT_TRUE(UpdatePrinter(row.model, rig.context, model, state));
+            const auto frames = Frames(rig.line.wire);
+            EXPECT_EQ(FrameFor(frames, "00"), c.frame);
+            EXPECT_EQ(WrittenAddresses(frames).size(), row.writeOrder.size() - (c.frame.empty() ? 1 : 0));
+        }
+    }
+}
+
+TEST(Exchange, ValuesThatAreNotHexadecimalSendNothing)
+{
+    struct Case {
+        const ModelDescription& model;
+        std::string control;
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {ModelA(), "LabelLen", "12G", "“标签长度”的值只能是十六进制数字!\n地址:0x00"},
+        {ModelA(), "PRINTER_X_ADJUST", "-1", "“横向偏移调整”的值只能是十六进制数字!\n地址:0x51"},
+        {ModelA(), "EditUserID", "ID 1", "“客户身份验证ID”的值只能是十六进制数字!\n地址:0x50"},
+        {ModelA(), "PrintTicketNumber", "12a", std::string(kUpdateFailText) + "\n地址:0x0A"},
+        {ModelA(), "PrintTicketNumber", "", std::string(kUpdateFailText) + "\n地址:0x0A"},
+        {ModelB(), "LabelLen", "12G", "“标签长度”的值只能是十六进制数字!\n地址:0x00"},
+        {ModelB(), "ValidSpeed", "-1", "“速度上下限制”的值只能是十六进制数字!\n地址:0x28"},
+        {ModelB(), "PrintTicketNumber", "12a", std::string(kUpdateFailText) + "\n地址:0x0A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.model.name) + " " + c.control);
+        FakeRig rig;
+        ConfigModel model = FilledModel(c.model);
+        model.at(c.control).text = c.text;
+        EepromState state;
+        EXPECT_FALSE(UpdatePrinter(c.model, rig.context, model, state));
+        EXPECT_EQ(rig.line.wire, "");
+        EXPECT_EQ(rig.prompt.messages(), std::vector<std::string>{c.message});
+        EXPECT_EQ(rig.prompt.shown.at(0).caption, "设备配置");
+        EXPECT_TRUE(model.at("btnSetPrint").enabled);
+        EXPECT_EQ(rig.clock.now(), 0);
+    }
+}
+
+TEST(Exchange, AFailedWriteEndsTheUpdateBeforeItsClosingFrames)
+{
+    for (const ModelRow& row : kModelRows) {
+        SCOPED_TRACE(row.model.name);
+        FakeRig rig;
+        rig.line.gone = true;
+        ConfigModel model = FilledModel(row.model);
+        EepromState state;
+
+        EXPECT_FALSE(UpdatePrinter(row.model, rig.context, model, state));
+
+        EXPECT_EQ(rig.prompt.messages(), std::vector<std::string>{std::string(kUpdateFailText)});
+        EXPECT_EQ(WrittenAddresses(Frames(rig.line.wire)).size(), 0u);
+        EXPECT_EQ(rig.line.wire.find(STX + "JX00"), std::string::npos);
+        EXPECT_TRUE(model.at("btnSetPrint").enabled);
+        EXPECT_EQ(rig.clock.now(), 0);
+    }
+}
+
+} // namespace
+} // namespace kova::test
