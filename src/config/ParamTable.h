@@ -109,71 +109,12 @@ constexpr FlagField Check(std::string_view control, int tab, std::string_view ca
             .initial = checked ? 1 : 0};
 }
 
-// The flag words both models lay out alike.
-inline constexpr FlagField kFlags1D[] = {
-    Radio("RgPrnMode", 3, "打印方式", 7, "热敏  ", "热转印", 1),
-    Radio("RgPaperType", 3, "纸张类型", 6, "标记纸 ", "连续纸", 1),
-    {.control = "RgOutPaperMode",
-     .tab = 3,
-     .caption = "出纸方式",
-     .kind = FieldKind::Radio,
-     .lowBit = 4,
-     .bits = 2,
-     .items = {"切刀 ", "剥离 ", "撕离 ", "回卷"},
-     .codes = {0, 1, 2, 3},
-     .shownItem = {0, 1, 2, 3},
-     .initial = 0},
-    Check("CbDoubleBufPrint", 11, "双缓冲区打印", 3, false, true),
-    Radio("RgTagMode", 3, "标记使用模式", 1, "标记  ", "标记/距离 ", 1),
-};
-
-inline constexpr FlagField kFlags1E[] = {
-    Check("CbSerilCheck", 11, "串行通讯检查", 7, true),
-    Check("CbInstructionCheck", 11, "指令语法检查", 6, false),
-    Check("CbOpenEnterPaper", 3, "开机自动上纸", 5, false),
-    Check("CbLockPanel", 11, "锁定面板按键", 4, false),
-    Check("CbAutoReturn", 11, "自动返回信息", 3, false),
-    Check("CbRealTimeAllow", 3, "实时指令允许", 2, true, true),
-    // Dots are 10 and inches 01; 11 shows as dots.
-    {.control = "RgSystemUnit",
-     .tab = 3,
-     .caption = "系统单位",
-     .kind = FieldKind::Radio,
-     .lowBit = 0,
-     .bits = 2,
-     .items = {"毫米", "点", "英寸"},
-     .codes = {0, 2, 1},
-     .shownItem = {0, 2, 1, 1},
-     .initial = 0},
-};
-
-inline constexpr FlagField kFlags20[] = {
-    Radio("RgHandShake", 11, "握手方式", 7, "硬握手", "软握手", 0),
-    Radio("RgDataBit", 11, "数据位", 6, "8位", "7位", 0),
-    // None is 00, and 01 shows as none too.
-    {.control = "RgParity",
-     .tab = 11,
-     .caption = "校验位",
-     .kind = FieldKind::Radio,
-     .lowBit = 4,
-     .bits = 2,
-     .items = {"奇校验", "偶校验", "无校验"},
-     .codes = {2, 3, 0},
-     .shownItem = {2, 2, 0, 1},
-     .initial = 2},
-    // The printer's stop bits cannot be changed from here: bit 3 is carried over.
-    {.control = "RgStopBit",
-     .tab = 11,
-     .caption = "停止位",
-     .kind = FieldKind::Radio,
-     .lowBit = 3,
-     .bits = 1,
-     .items = {"1位", "2位"},
-     .codes = {0, 1},
-     .shownItem = {0, 1},
-     .initial = 0,
-     .stored = false},
-};
+// A row at another place in a model's parameter file.
+constexpr ParamEntry FiledAt(ParamEntry row, int fileOrder)
+{
+    row.fileOrder = fileOrder;
+    return row;
+}
 
 inline constexpr int kBaud56000Position = 5;
 

@@ -19,8 +19,7 @@
 #include <QToolButton>
 
 #include "config/ModelProbe.h"
-#include "config/forms/EepRomSet2.h"
-#include "config/forms/EepromSet.h"
+#include "config/forms/ParamDialog.h"
 #include "devicetest/forms/DeviceTest.h"
 #include "download/DownLoad.h"
 #include "download/forms/DownLoad.h"
@@ -752,11 +751,9 @@ void TMainForm::m_deviceSetClick()
         workers_.ReceiveRunning = false;
     stopReceiving();
     link_.FlushReply();
-    if (ProbeConfigModel(link_, portSetState_.Remembered.test, *waits_) == PrinterModel::A) {
-        TFormEeprom dialog(link_, prompt_, eepromStateA_, this);
-        dialog.exec();
-    } else {
-        TEepRomType3 dialog(link_, prompt_, eepromStateB_, this);
+    {
+        const PrinterModel model = ProbeConfigModel(link_, portSetState_.Remembered.test, *waits_);
+        TParamDialog dialog(DescriptionOf(model), link_, prompt_, eepromStates_[model], this);
         dialog.exec();
     }
     resumeReceiving();

@@ -3,10 +3,12 @@
 // the status bar. It binds widgets to the engine and forwards clicks.
 #include <QMainWindow>
 #include <array>
+#include <map>
 #include <memory>
 
 #include "link/PortIO.h"
 #include "config/ConfigModel.h"
+#include "config/ModelProbe.h"
 #include "link/PortSetState.h"
 #include "link/Workers.h"
 #include "platform/Prompt.h"
@@ -127,8 +129,7 @@ private:
     Workers workers_;
     PortSetState portSetState_;
     // The configuration dialogs' flag words and baud list, one per model.
-    EepromState eepromStateA_;
-    EepromState eepromStateB_;
+    std::map<PrinterModel, EepromState> eepromStates_;
     CommandPages pages_;
     ReceivePane recv_;
 

@@ -17,8 +17,7 @@
 
 #include "config/ConfigModel.h"
 #include "config/ModelDescription.h"
-#include "config/forms/EepRomSet2.h"
-#include "config/forms/EepromSet.h"
+#include "config/forms/ParamDialog.h"
 #include "platform/RecordingPrompt.h"
 
 namespace kova::test {
@@ -52,10 +51,7 @@ protected:
     const ModelDescription& model() const { return *GetParam(); }
     TParamDialog& make()
     {
-        if (GetParam() == &ModelA())
-            dialog = std::make_unique<TFormEeprom>(link, prompt, state);
-        else
-            dialog = std::make_unique<TEepRomType3>(link, prompt, state);
+        dialog = std::make_unique<TParamDialog>(model(), link, prompt, state);
         dialog->setBeep([this] { ++beeps; });
         return *dialog;
     }
@@ -242,7 +238,7 @@ class ParamDialogWalkerTest : public ParamDialogTest {};
 
 TEST_F(ParamDialogWalkerTest, ModelAndWidgetsRoundTrip)
 {
-    dialog = std::make_unique<TFormEeprom>(link, prompt, state);
+    dialog = std::make_unique<TParamDialog>(ModelA(), link, prompt, state);
     TParamDialog& d = *dialog;
     ConfigModel& model = d.model();
     model.at("LabelLen").text = "01A0";
@@ -291,7 +287,7 @@ TEST_F(ParamDialogWalkerTest, ModelAndWidgetsRoundTrip)
 
 TEST_F(ParamDialogWalkerTest, KeyFiltersRefuseOtherKeysWithABeep)
 {
-    dialog = std::make_unique<TEepRomType3>(link, prompt, state);
+    dialog = std::make_unique<TParamDialog>(ModelB(), link, prompt, state);
     dialog->setBeep([this] { ++beeps; });
     struct Case {
         const char* control;

@@ -379,12 +379,12 @@ TEST_F(MainFormTest, DeviceConfigurationOpensTheModelAForm)
     QString opened;
     QTimer::singleShot(300, [&] {
         if (QWidget* dialog = QApplication::activeModalWidget()) {
-            opened = dialog->metaObject()->className();
+            opened = dialog->objectName();
             dialog->close();
         }
     });
     get<QAction>("Tb_SetEEp")->trigger();
-    EXPECT_EQ(opened, "kova::TFormEeprom");
+    EXPECT_EQ(opened, "FormEeprom");
     EXPECT_EQ(printer.receivedCount(), 0u);
 }
 
@@ -404,12 +404,12 @@ TEST_F(MainFormTest, AKovaPrinterGetsTheModelBForm)
     QString opened;
     QTimer::singleShot(500, [&] {
         if (QWidget* dialog = QApplication::activeModalWidget()) {
-            opened = dialog->metaObject()->className();
+            opened = dialog->objectName();
             dialog->close();
         }
     });
     get<QAction>("m_deviceSet")->trigger();
-    EXPECT_EQ(opened, "kova::TEepRomType3");
+    EXPECT_EQ(opened, "EepRomType3");
 }
 
 TEST_F(MainFormTest, StatusBarSwitchSetsTheWindowHeight)
