@@ -1,4 +1,5 @@
 #include "config/IniFile.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -18,46 +19,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void Put(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using test::ReadBytes;
+using test::WriteBytes;
 
 IniFile FromText(const std::string& bytes)
 {
     // Through a real file, since load is the only way in.
-    std::string path = (fs::temp_directory_path() / "kova-ini-XXXXXX").string();
-    const int fd = ::mkstemp(path.data());
-    EXPECT_GE(fd, 0);
-    ::close(fd);
-    Put(path, bytes);
+    test::TempDir dir{"kova-ini"};
+    const std::string path = dir.file("text.ini");
+    WriteBytes(path, bytes);
     IniFile ini;
     std::string error;
     EXPECT_TRUE(ini.load(path, error)) << error;
-    fs::remove(path);
     EXPECT_EQ(ini.text(), bytes);
     return ini;
 }
 
 class IniFileTest : public ::testing::Test {
 protected:
-    std::string dir;
-    std::string path;
-
-    void SetUp() override
-    {
-        std::string tmpl = (fs::temp_directory_path() / "kova-ini-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-        path = dir + "/Param.ini";
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    test::TempDir temp{"kova-ini"};
+    std::string dir = temp.path();
+    std::string path = dir + "/Param.ini";
 };
 
 const std::string kSample = "; printer parameters\r\n"
@@ -204,7 +186,7 @@ TEST_F(IniFileTest, HandEditedFileKeepsEveryOtherByteAcrossSaves)
     ASSERT_TRUE(ini.load(path, error)) << error;
     ini.write("Port", "Baud", "9600");
     ASSERT_TRUE(ini.save(path, error)) << error;
-    ASSERT_EQ(Slurp(path), "[Port]\r\nBaud=9600\r\n");
+    ASSERT_EQ(ReadBytes(path), "[Port]\r\nBaud=9600\r\n");
 
     const std::string edited = "; edited by hand\n"
                                "[Port]\r\n"
@@ -215,7 +197,7 @@ TEST_F(IniFileTest, HandEditedFileKeepsEveryOtherByteAcrossSaves)
                                "[Other]\r\n"
                                "\tTab\t=\t\xB4\xF2\xD3\xA1\r\n"
                                "last";
-    Put(path, edited);
+    WriteBytes(path, edited);
     ASSERT_TRUE(ini.load(path, error)) << error;
     ini.write("PORT", "baud", "115200");
     ini.write("port", "Stop", "1");
@@ -234,7 +216,7 @@ TEST_F(IniFileTest, HandEditedFileKeepsEveryOtherByteAcrossSaves)
                                  "last\r\n"
                                  "[New]\r\n"
                                  "K=v\r\n";
-    EXPECT_EQ(Slurp(path), expected);
+    EXPECT_EQ(ReadBytes(path), expected);
     IniFile again;
     ASSERT_TRUE(again.load(path, error)) << error;
     EXPECT_EQ(again.read("Port", "Extra", ""), "=odd");
@@ -243,7 +225,7 @@ TEST_F(IniFileTest, HandEditedFileKeepsEveryOtherByteAcrossSaves)
 
 TEST_F(IniFileTest, SaveIntoMissingFolderFailsAndLeavesOldFile)
 {
-    Put(path, "[A]\r\nK=1\r\n");
+    WriteBytes(path, "[A]\r\nK=1\r\n");
     IniFile ini;
     std::string error;
     ASSERT_TRUE(ini.load(path, error)) << error;
@@ -252,13 +234,13 @@ TEST_F(IniFileTest, SaveIntoMissingFolderFailsAndLeavesOldFile)
     EXPECT_FALSE(ini.save(missing, error));
     EXPECT_NE(error.find(missing), std::string::npos) << error;
     EXPECT_FALSE(fs::exists(missing));
-    EXPECT_EQ(Slurp(path), "[A]\r\nK=1\r\n");
+    EXPECT_EQ(ReadBytes(path), "[A]\r\nK=1\r\n");
 }
 
 TEST_F(IniFileTest, FailedWriteLeavesOldFileWhole)
 {
     const std::string old = "[A]\r\nK=1\r\n";
-    Put(path, old);
+    WriteBytes(path, old);
     IniFile ini;
     std::string error;
     ASSERT_TRUE(ini.load(path, error)) << error;
@@ -277,7 +259,7 @@ TEST_F(IniFileTest, FailedWriteLeavesOldFileWhole)
 
     EXPECT_FALSE(saved_ok);
     EXPECT_FALSE(error.empty());
-    EXPECT_EQ(Slurp(path), old);
+    EXPECT_EQ(ReadBytes(path), old);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1)
         << "temporary file left";
 }

@@ -9,6 +9,7 @@
 #include "link/FakeSerial.h"
 #include "link/FakeUsb.h"
 #include "platform/RecordingPrompt.h"
+#include "support/TempDir.h"
 
 namespace kova {
 namespace {
@@ -119,11 +120,8 @@ TEST(DownloadSchedule, LargeFilesCloseWithTheirPauses)
 
 std::string TempFileWith(const std::string& bytes)
 {
-    std::string path = ::testing::TempDir() + "download-XXXXXX";
-    const int fd = ::mkstemp(path.data());
-    if (fd >= 0)
-        ::close(fd);
-    std::ofstream(path, std::ios::binary) << bytes;
+    const std::string path = test::TempFile("download");
+    test::WriteBytes(path, bytes);
     return path;
 }
 

@@ -74,7 +74,7 @@ TEST_F(KovaConfigTest, ReadsIntoAFileAndWritesItToAnotherPrinter)
     Result r = Kova({"config", "read", "--port", first.path(), "-o", path});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find(first.path() + " word 70/74"), std::string::npos) << r.err;
-    const std::string text = Slurp(path);
+    const std::string text = ReadBytes(path);
     for (const char* section : {"[Label Len]", "[Tph To Tear]", "[Print Speed]", "[Tph Resolution]"})
         EXPECT_NE(text.find(section), std::string::npos) << section << "\n" << text;
     EXPECT_NE(text.find("LabelLen"), std::string::npos) << text;

@@ -145,8 +145,8 @@ TEST_F(KovaDownload, PrinterGoneMidwayIsAFailure)
 
 TEST_F(KovaDownload, ClassModeUsbFileArrivesByteForByte)
 {
-    std::string dir = ::testing::TempDir() + "kova-usblp-XXXXXX";
-    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+    TempDir temp("kova-usblp");
+    const std::string dir = temp.path();
     ASSERT_EQ(::symlink(printer.path().c_str(), (dir + "/lp0").c_str()), 0);
     const std::string bytes = Pattern(300 * 1024 + 123); // whole blocks and a rest
     ::setenv("KOVA_USBLP_DIR", dir.c_str(), 1);

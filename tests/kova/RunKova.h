@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TempDir.h"
+
 namespace kova::test {
 
 struct Result {
@@ -27,22 +29,6 @@ inline std::string Quote(const std::string& s)
     return q + "'";
 }
 
-inline std::string Slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// Each run gets its own files: tests run in parallel.
-inline std::string TempFile(const char* stem)
-{
-    std::string path = ::testing::TempDir() + stem + "-XXXXXX";
-    int fd = ::mkstemp(path.data());
-    if (fd >= 0)
-        ::close(fd);
-    return path;
-}
-
 inline Result Kova(const std::vector<std::string>& args)
 {
     const std::string out = TempFile("kova-out"), err = TempFile("kova-err");
@@ -53,8 +39,8 @@ inline Result Kova(const std::vector<std::string>& args)
     Result r;
     const int raw = std::system(cmd.c_str());
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = Slurp(out);
-    r.err = Slurp(err);
+    r.out = ReadBytes(out);
+    r.err = ReadBytes(err);
     std::remove(out.c_str());
     std::remove(err.c_str());
     return r;

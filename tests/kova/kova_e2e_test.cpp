@@ -101,8 +101,8 @@ TEST_F(KovaTest, ExitStatusesSayWhatWentWrong)
 
 TEST(KovaPorts, ListsALinkedSimulator)
 {
-    std::string dir = ::testing::TempDir() + "kova-ports-XXXXXX";
-    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+    TempDir temp("kova-ports");
+    const std::string dir = temp.path();
     ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
     sim::SimOptions o;
     o.linkPath = dir + "/kova-sim";
@@ -120,8 +120,8 @@ TEST(KovaPorts, ListsALinkedSimulator)
 TEST_F(KovaTest, TalksToAClassModeUsbPrinter)
 {
     // The printer driver's node is the simulator's terminal, found through KOVA_USBLP_DIR.
-    std::string dir = ::testing::TempDir() + "kova-usblp-XXXXXX";
-    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+    TempDir temp("kova-usblp");
+    const std::string dir = temp.path();
     ASSERT_EQ(::symlink(printer.path().c_str(), (dir + "/lp0").c_str()), 0);
     ::setenv("KOVA_USBLP_DIR", dir.c_str(), 1);
     Result r = Kova({"send", "--usb", "class:1", "<\\x02>v", "--wait", "400"});

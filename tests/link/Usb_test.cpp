@@ -19,6 +19,7 @@
 #include "link/FakeUsb.h"
 #include "link/UsbApi.h"
 #include "link/UsbClass.h"
+#include "support/TempDir.h"
 
 namespace kova::test {
 namespace {
@@ -320,14 +321,6 @@ std::int64_t NowMs()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-std::string MakeTempDir()
-{
-    std::string pattern = ::testing::TempDir() + "kova-usblp-XXXXXX";
-    const char* made = ::mkdtemp(pattern.data());
-    EXPECT_NE(made, nullptr);
-    return pattern;
-}
-
 sim::SimOptions LinkedAt(const std::string& path)
 {
     sim::SimOptions o;
@@ -358,7 +351,7 @@ void Cook(const std::string& path)
 }
 
 struct LpRig {
-    LpRig() : dir(MakeTempDir()), printer(LinkedAt(dir + "/lp0")), usb(dir)
+    LpRig() : printer(LinkedAt(dir + "/lp0")), usb(dir)
     {
         std::string error;
         EXPECT_TRUE(printer.start(error)) << error;
@@ -368,7 +361,6 @@ struct LpRig {
     {
         usb.CloseViVIZUdeveru();
         printer.stop();
-        std::filesystem::remove_all(dir);
     }
     bool open()
     {
@@ -391,7 +383,8 @@ struct LpRig {
         return got;
     }
 
-    std::string dir;
+    TempDir temp{"kova-usblp"};
+    std::string dir = temp.path();
     sim::SimPrinter printer;
     UsbLpLibrary usb;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -32,6 +33,15 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// A file name of its own, in a folder that goes when the test program ends;
+// tests run in parallel, so no two calls share one.
+inline std::string TempFile(const std::string& stem)
+{
+    static TempDir dir("kova-test");
+    static std::atomic<int> count{0};
+    return dir.file(stem + "-" + std::to_string(++count));
+}
 
 inline std::string ReadBytes(const std::string& path)
 {

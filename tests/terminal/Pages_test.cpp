@@ -11,6 +11,7 @@
 
 #include "platform/RecordingPrompt.h"
 #include "terminal/AppTexts.h"
+#include "support/TempDir.h"
 
 namespace kova {
 namespace {
@@ -28,25 +29,14 @@ const std::string kCommandText = "A<\\x01>\r\nB";
 const std::string kBytes = "\x41\x01\r\nB";
 const std::string kHexText = "41 01 0D 0A 42 ";
 
-std::string Slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::ReadBytes;
 
 class PagesTest : public ::testing::Test {
 protected:
     CommandPages pages;
     RecordingPrompt prompt;
-    std::string dir;
-
-    void SetUp() override
-    {
-        std::string pattern = ::testing::TempDir() + "pages-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    test::TempDir temp{"pages"};
+    std::string dir = temp.path();
 
     void answer(const std::string& path, int filterIndex = 1)
     {
@@ -159,7 +149,7 @@ TEST_F(PagesTest, SaveAsksForAFileOncePerPageVisit)
     ASSERT_TRUE(pages.save("one", false, prompt));
     ASSERT_TRUE(pages.save("two", false, prompt));
     EXPECT_EQ(dialogs("save"), 1);
-    EXPECT_EQ(Slurp(a), "two");
+    EXPECT_EQ(ReadBytes(a), "two");
     EXPECT_EQ(pages.PageFileName, a);
 
     pages.next("two", false, prompt);
@@ -167,7 +157,7 @@ TEST_F(PagesTest, SaveAsksForAFileOncePerPageVisit)
     EXPECT_EQ(pages.PageFileName, "");
     EXPECT_FALSE(pages.save("three", false, prompt)); // cancelled
     EXPECT_EQ(dialogs("save"), 2);
-    EXPECT_EQ(Slurp(a), "two");
+    EXPECT_EQ(ReadBytes(a), "two");
 }
 
 TEST_F(PagesTest, OpeningAnotherFileDoesNotChangeWhereSaveWrites)
@@ -180,8 +170,8 @@ TEST_F(PagesTest, OpeningAnotherFileDoesNotChangeWhereSaveWrites)
     answer(b);
     EXPECT_EQ(pages.open(false, prompt), "from b");
     ASSERT_TRUE(pages.save("edited b", false, prompt));
-    EXPECT_EQ(Slurp(a), "edited b");
-    EXPECT_EQ(Slurp(b), "from b");
+    EXPECT_EQ(ReadBytes(a), "edited b");
+    EXPECT_EQ(ReadBytes(b), "from b");
 }
 
 TEST_F(PagesTest, SavedBytesOpenInEitherView)
@@ -189,7 +179,7 @@ TEST_F(PagesTest, SavedBytesOpenInEitherView)
     const std::string path = dir + "/cmd.txt";
     answer(path);
     ASSERT_TRUE(pages.save(kCommandText, false, prompt));
-    EXPECT_EQ(Slurp(path), kBytes);
+    EXPECT_EQ(ReadBytes(path), kBytes);
 
     answer(path);
     EXPECT_EQ(pages.open(false, prompt), kCommandText);
@@ -221,7 +211,7 @@ TEST_F(PagesTest, SaveWritesTheBytesOfEitherView)
         pages.PageFileName.clear();
         ASSERT_TRUE(pages.save(c.text, c.hexView, prompt));
         ASSERT_TRUE(fs::exists(path));
-        EXPECT_EQ(Slurp(path), c.bytes);
+        EXPECT_EQ(ReadBytes(path), c.bytes);
     }
 }
 
@@ -230,7 +220,7 @@ TEST_F(PagesTest, TheTxtFilterNamesTheSavedFile)
     answer(dir + "/Label", 0);
     ASSERT_TRUE(pages.save("x", false, prompt));
     EXPECT_EQ(pages.PageFileName, dir + "/label.txt");
-    EXPECT_EQ(Slurp(dir + "/label.txt"), "x");
+    EXPECT_EQ(ReadBytes(dir + "/label.txt"), "x");
     EXPECT_EQ(prompt.shown[0].text, kTextFilter);
 }
 
@@ -274,8 +264,8 @@ TEST_F(PagesTest, SaveAsAlwaysAsksAndKeepsTheRememberedFile)
     ASSERT_TRUE(pages.saveAs("for b", false, prompt));
     EXPECT_EQ(dialogs("save"), 2);
     EXPECT_EQ(pages.PageFileName, a);
-    EXPECT_EQ(Slurp(a), "for a");
-    EXPECT_EQ(Slurp(b), "for b");
+    EXPECT_EQ(ReadBytes(a), "for a");
+    EXPECT_EQ(ReadBytes(b), "for b");
 
     EXPECT_FALSE(pages.saveAs("x", false, prompt)); // cancelled
     answer("");

@@ -16,6 +16,7 @@
 
 #include "platform/RecordingPrompt.h"
 #include "terminal/AppTexts.h"
+#include "support/TempDir.h"
 
 namespace kova {
 namespace {
@@ -23,28 +24,13 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
-std::string Slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void Put(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using test::ReadBytes;
+using test::WriteBytes;
 
 class TextFilesTest : public ::testing::Test {
 protected:
-    std::string dir;
-
-    void SetUp() override
-    {
-        std::string pattern = ::testing::TempDir() + "textfiles-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    test::TempDir temp{"textfiles"};
+    std::string dir = temp.path();
 
     std::vector<std::string> entries() const
     {
@@ -87,7 +73,7 @@ TEST_F(TextFilesTest, WritesExactlyTheBytesAndLeavesNoTemporaryFile)
     std::string error;
     for (const std::string& bytes : {"A\x01\r\nB\0\xFF"s, "much longer first contents"s, "short"s, ""s}) {
         ASSERT_TRUE(WriteFileReplacing(path, bytes, error)) << error;
-        EXPECT_EQ(Slurp(path), bytes);
+        EXPECT_EQ(ReadBytes(path), bytes);
         EXPECT_EQ(error, "");
     }
     EXPECT_EQ(entries(), std::vector<std::string>{"a.txt"});
@@ -96,7 +82,7 @@ TEST_F(TextFilesTest, WritesExactlyTheBytesAndLeavesNoTemporaryFile)
 TEST_F(TextFilesTest, ReplacingKeepsTheFilePermissions)
 {
     const std::string path = dir + "/a.txt";
-    Put(path, "old");
+    WriteBytes(path, "old");
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
     std::string error;
     ASSERT_TRUE(WriteFileReplacing(path, "new", error)) << error;
@@ -108,26 +94,26 @@ TEST_F(TextFilesTest, ReplacingKeepsTheFilePermissions)
 TEST_F(TextFilesTest, SavingThroughALinkReplacesTheFileItPointsTo)
 {
     fs::create_directory(dir + "/real");
-    Put(dir + "/real/a.txt", "old");
+    WriteBytes(dir + "/real/a.txt", "old");
     fs::create_symlink(dir + "/real/a.txt", dir + "/link.txt");
     std::string error;
     ASSERT_TRUE(WriteFileReplacing(dir + "/link.txt", "new", error)) << error;
     EXPECT_TRUE(fs::is_symlink(dir + "/link.txt"));
-    EXPECT_EQ(Slurp(dir + "/real/a.txt"), "new");
+    EXPECT_EQ(ReadBytes(dir + "/real/a.txt"), "new");
 }
 
 TEST_F(TextFilesTest, AFileNameNearTheLengthLimitCanBeReplaced)
 {
     const std::string path = dir + "/" + std::string(250, 'n') + ".txt";
-    Put(path, "old");
+    WriteBytes(path, "old");
     std::string error;
     ASSERT_TRUE(WriteFileReplacing(path, "new", error)) << error;
-    EXPECT_EQ(Slurp(path), "new");
+    EXPECT_EQ(ReadBytes(path), "new");
 }
 
 TEST_F(TextFilesTest, WriteFailuresNameThePathAndTheReason)
 {
-    Put(dir + "/plain", "x");
+    WriteBytes(dir + "/plain", "x");
     fs::create_directory(dir + "/folder");
     struct Case {
         std::string path;
@@ -144,7 +130,7 @@ TEST_F(TextFilesTest, WriteFailuresNameThePathAndTheReason)
         EXPECT_FALSE(WriteFileReplacing(c.path, "bytes", error));
         EXPECT_EQ(error, c.path + ": " + c.reason);
     }
-    EXPECT_EQ(Slurp(dir + "/plain"), "x");
+    EXPECT_EQ(ReadBytes(dir + "/plain"), "x");
     EXPECT_TRUE(fs::is_empty(dir + "/folder"));
     EXPECT_EQ(entries(), (std::vector<std::string>{"folder", "plain"}));
 }
@@ -153,7 +139,7 @@ TEST_F(TextFilesTest, AWriteThatFailsHalfwayLeavesTheOldFileWhole)
 {
     const std::string path = dir + "/a.txt";
     const std::string old(100, 'o');
-    Put(path, old);
+    WriteBytes(path, old);
 
     // A file size limit makes the write itself fail, which permissions cannot do for root.
     rlimit saved{};
@@ -169,7 +155,7 @@ TEST_F(TextFilesTest, AWriteThatFailsHalfwayLeavesTheOldFileWhole)
 
     EXPECT_FALSE(written);
     EXPECT_EQ(error, path + ": File too large");
-    EXPECT_EQ(Slurp(path), old);
+    EXPECT_EQ(ReadBytes(path), old);
     EXPECT_EQ(entries(), std::vector<std::string>{"a.txt"});
 }
 
@@ -179,7 +165,7 @@ TEST_F(TextFilesTest, ReadsWholeFilesOfAnySize)
     for (int i = 0; i < 200000; ++i)
         big += static_cast<char>(i * 7);
     for (const std::string& bytes : {""s, "A\0\r\nB"s, big}) {
-        Put(dir + "/f", bytes);
+        WriteBytes(dir + "/f", bytes);
         std::string read = "stale";
         std::string error;
         ASSERT_TRUE(ReadWholeFile(dir + "/f", read, error)) << error;
@@ -220,7 +206,7 @@ TEST_F(TextFilesTest, SaveReportsAFailureAsAnError)
 
     EXPECT_TRUE(SaveBytesReporting(dir + "/a.txt", "x", prompt));
     EXPECT_EQ(prompt.shown.size(), 1u);
-    EXPECT_EQ(Slurp(dir + "/a.txt"), "x");
+    EXPECT_EQ(ReadBytes(dir + "/a.txt"), "x");
 }
 
 } // namespace

@@ -12,17 +12,15 @@
 #include "download/forms/DownLoad.h"
 #include "link/SerialConnect.h"
 #include "platform/RecordingPrompt.h"
+#include "support/TempDir.h"
 
 namespace kova {
 namespace {
 
 std::string FileWith(const std::string& bytes)
 {
-    std::string path = ::testing::TempDir() + "dialog-download-XXXXXX";
-    const int fd = ::mkstemp(path.data());
-    if (fd >= 0)
-        ::close(fd);
-    std::ofstream(path, std::ios::binary) << bytes;
+    const std::string path = test::TempFile("dialog-download");
+    test::WriteBytes(path, bytes);
     return path;
 }
 

@@ -20,6 +20,7 @@
 #include "link/SerialConnect.h"
 #include "platform/RecordingPrompt.h"
 #include "terminal/forms/FormMain.h"
+#include "support/TempDir.h"
 
 namespace kova {
 namespace {
@@ -37,11 +38,7 @@ bool WaitFor(const std::function<bool()>& done, int ms = 3000)
     return true;
 }
 
-std::string Slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using test::ReadBytes;
 
 class MainFormTest : public ::testing::Test {
 protected:
@@ -66,12 +63,8 @@ protected:
         c.hardwareFlow = !softwareFlow;
         ASSERT_TRUE(ConnectSerial(form.link(), c).ok());
     }
-    std::string tempPath(const char* stem)
-    {
-        std::string dir = ::testing::TempDir() + "kova-form-XXXXXX";
-        EXPECT_NE(::mkdtemp(dir.data()), nullptr);
-        return dir + "/" + stem;
-    }
+    std::string tempPath(const char* stem) { return temp.file(stem); }
+    test::TempDir temp{"kova-form"};
 };
 
 TEST_F(MainFormTest, EveryCommandHasItsNameTextAndKey)
@@ -253,7 +246,7 @@ TEST_F(MainFormTest, SaveOpenAndAFailedSave)
     prompt.files.push_back(FileChoice{path, 0});
     form.m_saveClick();
     const std::string saved = path.substr(0, path.size() - 3) + "cmd.txt"; // the *.txt filter's name
-    EXPECT_EQ(Slurp(saved), "A\x01\r\nB");
+    EXPECT_EQ(ReadBytes(saved), "A\x01\r\nB");
     // Open it back in hex view: one line of pairs.
     get<QCheckBox>("Cb_ShowHex")->setChecked(true);
     prompt.files.push_back(FileChoice{saved, 0});
@@ -281,8 +274,8 @@ TEST_F(MainFormTest, ReceiveSaveAsksEveryTime)
     prompt.files.push_back(FileChoice{dir + "b.bin", 1});
     get<QPushButton>("B_ReceiveSave")->click();
     get<QPushButton>("B_ReceiveSave")->click();
-    EXPECT_EQ(Slurp(dir + "report.txt"), "A\r\n"); // a saved escape is its byte
-    EXPECT_EQ(Slurp(dir + "b.bin"), "A\r\n");
+    EXPECT_EQ(ReadBytes(dir + "report.txt"), "A\r\n"); // a saved escape is its byte
+    EXPECT_EQ(ReadBytes(dir + "b.bin"), "A\r\n");
     get<QPushButton>("Button9")->click();
     EXPECT_TRUE(shown().isEmpty());
     EXPECT_TRUE(form.receivePane().Text().empty());
