@@ -2,7 +2,7 @@
 // test form, then the message loop.
 #include <QApplication>
 
-#include "terminal/AppTexts.h"
+#include "platform/AppTexts.h"
 #include "devicetest/forms/DeviceTest.h"
 #include "terminal/forms/FormMain.h"
 

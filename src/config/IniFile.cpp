@@ -5,7 +5,7 @@
 #include <optional>
 #include <system_error>
 
-#include "terminal/TextFiles.h"
+#include "platform/TextFiles.h"
 
 namespace kova {
 

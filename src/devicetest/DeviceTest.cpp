@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "terminal/AppTexts.h"
+#include "platform/AppTexts.h"
 #include "text/Gbk.h"
 #include "text/stringoperation.h"
 

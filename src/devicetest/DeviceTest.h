@@ -8,7 +8,7 @@
 
 #include "link/PortIO.h"
 #include "platform/Prompt.h"
-#include "terminal/ReceiveControl.h"
+#include "platform/ReceiveControl.h"
 
 namespace kova {
 

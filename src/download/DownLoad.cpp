@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "terminal/AppTexts.h"
+#include "platform/AppTexts.h"
 
 namespace kova {
 

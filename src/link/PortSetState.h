@@ -22,6 +22,20 @@ struct PortSetState {
     RememberedChoices Remembered;
 };
 
+// What the port dialog tells the window as a link opens or fails to.
+class PortSetHost {
+public:
+    virtual ~PortSetHost() = default;
+    // The commands that read from the printer and the receive pane's switches.
+    virtual void setLinkCommandsEnabled(bool enabled) = 0;
+    // Status bar panel 0.
+    virtual void showPortPanel(const std::string& text) = 0;
+    // A parallel link cannot receive: the receive pane closes if it is shown.
+    virtual void closeReceivePane() = 0;
+    // After a failed connect the pane's tool button is off.
+    virtual void disableReceivePaneButton() = 0;
+};
+
 // Which controls a port type leaves usable.
 struct PortControls {
     bool serial = false;

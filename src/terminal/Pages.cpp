@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "terminal/AppTexts.h"
-#include "terminal/TextFiles.h"
+#include "platform/AppTexts.h"
+#include "platform/TextFiles.h"
 #include "text/stringoperation.h"
 
 namespace kova {

@@ -1,6 +1,6 @@
 #include "terminal/QuickCommands.h"
 
-#include "terminal/AppTexts.h"
+#include "platform/AppTexts.h"
 #include "text/Gbk.h"
 
 namespace kova {

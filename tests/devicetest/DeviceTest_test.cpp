@@ -11,7 +11,7 @@
 #include "devicetest/DeviceTest.h"
 #include "link/SerialConnect.h"
 #include "platform/RecordingPrompt.h"
-#include "terminal/AppTexts.h"
+#include "platform/AppTexts.h"
 
 namespace kova {
 namespace {

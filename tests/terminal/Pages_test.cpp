@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/RecordingPrompt.h"
-#include "terminal/AppTexts.h"
+#include "platform/AppTexts.h"
 #include "support/TempDir.h"
 
 namespace kova {

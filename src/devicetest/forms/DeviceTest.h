@@ -6,7 +6,7 @@
 
 #include "link/PortIO.h"
 #include "platform/Prompt.h"
-#include "terminal/ReceiveControl.h"
+#include "platform/ReceiveControl.h"
 
 class QLabel;
 class QLineEdit;

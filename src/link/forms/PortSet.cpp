@@ -30,10 +30,6 @@ constexpr const char* kPanelPrefix = "端口名称： ";
 constexpr int kDefaultBaudIndex = 4; // 38400
 
 // The main window's commands that need an open serial link.
-constexpr const char* kLinkActions[] = {"m_commonMode",    "Bt_commmode", "BT_rwMode",
-                                        "btnQueryVersion", "BtQurityWT",  "BtQurityZK",
-                                        "m_queryFont",     "m_queryLogo", "m_version"};
-
 QString Q(const char* utf8)
 {
     return QString::fromUtf8(utf8);
@@ -58,8 +54,8 @@ QRadioButton* MakeRadio(QWidget* owner, const char* name, const char* text)
 
 } // namespace
 
-TSetPort::TSetPort(PortIO& link, PortSetState& state, Prompt& prompt, QWidget* mainWindow)
-    : QDialog(mainWindow), link_(link), state_(state), prompt_(prompt), mainWindow_(mainWindow)
+TSetPort::TSetPort(PortIO& link, PortSetState& state, Prompt& prompt, PortSetHost* host, QWidget* parent)
+    : QDialog(parent), link_(link), state_(state), prompt_(prompt), host_(host)
 {
     setObjectName(QStringLiteral("SetPort"));
     setWindowTitle(Q(kCaption));
@@ -408,7 +404,8 @@ void TSetPort::connected(int portType)
 {
     link_.PortOpened = true;
     if (portType != kPortParallel) {
-        setActions(true);
+        if (host_)
+            host_->setLinkCommandsEnabled(true);
         if (portType == kPortSerial)
             setPanel0(kPanelPrefix + link_.ComPortName);
         else if (portType == kPortUsbApi)
@@ -416,11 +413,10 @@ void TSetPort::connected(int portType)
         else
             setPanel0(std::string(kPanelPrefix) + "类模式USB-" + link_.PortName);
     } else {
-        QAction* common =
-            mainWindow_ ? mainWindow_->findChild<QAction*>(QStringLiteral("m_commonMode")) : nullptr;
-        if (common && common->isChecked())
-            common->trigger();
-        setActions(false);
+        if (host_) {
+            host_->closeReceivePane();
+            host_->setLinkCommandsEnabled(false);
+        }
         setPanel0(kPanelPrefix + link_.PortName);
     }
     accept();
@@ -429,30 +425,16 @@ void TSetPort::connected(int portType)
 void TSetPort::notConnected(const std::string& message)
 {
     prompt_.message(message, kCaption);
-    if (mainWindow_) {
-        if (auto* rw = mainWindow_->findChild<QAction*>(QStringLiteral("BT_rwMode")))
-            rw->setEnabled(false);
-    }
+    if (host_)
+        host_->disableReceivePaneButton();
     setPanel0(kPanelPrefix);
     link_.PortOpened = false;
 }
 
-void TSetPort::setActions(bool on)
-{
-    if (!mainWindow_)
-        return;
-    for (const char* name : kLinkActions) {
-        if (auto* action = mainWindow_->findChild<QAction*>(Q(name)))
-            action->setEnabled(on);
-    }
-}
-
 void TSetPort::setPanel0(const std::string& text)
 {
-    if (!mainWindow_)
-        return;
-    if (auto* panel = mainWindow_->findChild<QLabel*>(QStringLiteral("MainStatusBarPanel0")))
-        panel->setText(QString::fromStdString(text));
+    if (host_)
+        host_->showPortPanel(text);
 }
 
 void TSetPort::BitBtn2Click()

@@ -19,8 +19,8 @@ class TSetPort : public QDialog {
     Q_OBJECT
 
 public:
-    // mainWindow is reached only through object names; it may be nullptr.
-    TSetPort(PortIO& link, PortSetState& state, Prompt& prompt, QWidget* mainWindow);
+    // host hears of every connect and may be nullptr; parent owns the dialog.
+    TSetPort(PortIO& link, PortSetState& state, Prompt& prompt, PortSetHost* host, QWidget* parent = nullptr);
 
 public slots:
     void FormShow();
@@ -48,13 +48,12 @@ private:
     ConnectResult connectSerialBusy(const SerialChoice& choice);
     void connected(int portType);
     void notConnected(const std::string& message);
-    void setActions(bool on);
     void setPanel0(const std::string& text);
 
     PortIO& link_;
     PortSetState& state_;
     Prompt& prompt_;
-    QWidget* mainWindow_;
+    PortSetHost* host_;
 
     QRadioButton* RbCom = nullptr;
     QRadioButton* RbLpt = nullptr;

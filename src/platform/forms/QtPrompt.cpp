@@ -7,7 +7,7 @@
 #include <QMessageBox>
 #include <QUrl>
 
-#include "terminal/AppTexts.h"
+#include "platform/AppTexts.h"
 
 namespace kova {
 

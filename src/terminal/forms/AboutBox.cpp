@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "platform/forms/Icons.h"
-#include "terminal/AppTexts.h"
+#include "platform/AppTexts.h"
 
 namespace kova {
 

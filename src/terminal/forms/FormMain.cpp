@@ -26,9 +26,9 @@
 #include "link/forms/PortSet.h"
 #include "platform/forms/Icons.h"
 #include "platform/forms/QtPrompt.h"
-#include "terminal/AppTexts.h"
+#include "platform/AppTexts.h"
 #include "terminal/QuickCommands.h"
-#include "terminal/TextFiles.h"
+#include "platform/TextFiles.h"
 #include "terminal/forms/AboutBox.h"
 #include "text/Gbk.h"
 #include "text/stringoperation.h"
@@ -611,7 +611,10 @@ void TMainForm::m_sendClick()
         return;
     }
     // Both ways to send are off until the send ends: two sends would share the link.
-    if (!workers_.Send_Thread())
+    if (workers_.sending())
+        return;
+    std::optional<std::string> bytes = PrepareSendData();
+    if (!bytes || !workers_.Send_Thread(std::move(*bytes)))
         return;
     setSendEnabled(false);
     if (MemoSend->toPlainText().isEmpty())
@@ -662,7 +665,7 @@ void TMainForm::m_portSetClick()
         stopReceiving();
     }
     {
-        TSetPort dialog(link_, portSetState_, prompt_, this);
+        TSetPort dialog(link_, portSetState_, prompt_, this, this);
         dialog.exec();
     }
     panels_[1]->clear();
@@ -670,6 +673,29 @@ void TMainForm::m_portSetClick()
         startReceiving();
     if (link_.PortType == kPortUsbApi && findChild<QAction*>("m_commonMode")->isChecked())
         m_commonModeClick();
+}
+
+void TMainForm::setLinkCommandsEnabled(bool enabled)
+{
+    for (const char* name : {"m_commonMode", "Bt_commmode", "BT_rwMode", "btnQueryVersion", "BtQurityWT",
+                             "BtQurityZK", "m_queryFont", "m_queryLogo", "m_version"})
+        findChild<QAction*>(name)->setEnabled(enabled);
+}
+
+void TMainForm::showPortPanel(const std::string& text)
+{
+    setPanel0(QString::fromStdString(text));
+}
+
+void TMainForm::closeReceivePane()
+{
+    if (QAction* common = findChild<QAction*>("m_commonMode"); common->isChecked())
+        common->trigger();
+}
+
+void TMainForm::disableReceivePaneButton()
+{
+    findChild<QAction*>("BT_rwMode")->setEnabled(false);
 }
 
 // ---- quick commands -----------------------------------------------------------

@@ -10,12 +10,12 @@
 #include "config/ConfigModel.h"
 #include "config/ModelProbe.h"
 #include "link/PortSetState.h"
-#include "link/Workers.h"
+#include "terminal/Workers.h"
 #include "platform/Prompt.h"
 #include "platform/forms/QtDispatcher.h"
 #include "terminal/Pages.h"
 #include "terminal/QuickCommands.h"
-#include "terminal/ReceiveControl.h"
+#include "platform/ReceiveControl.h"
 #include "terminal/ReceivePane.h"
 
 class QAction;
@@ -29,7 +29,11 @@ class QWidget;
 
 namespace kova {
 
-class TMainForm : public QMainWindow, private WorkerHost, private ReceiveSink, private ReceiveControl {
+class TMainForm : public QMainWindow,
+                  private WorkerHost,
+                  private ReceiveSink,
+                  private ReceiveControl,
+                  private PortSetHost {
     Q_OBJECT
 public:
     // prompt and driver replace the real ones in tests.
@@ -93,7 +97,7 @@ protected:
 private:
     // WorkerHost: steps the workers run on this thread.
     void setSendEnabled(bool enabled) override;
-    std::optional<std::string> PrepareSendData() override;
+    std::optional<std::string> PrepareSendData();
     void sendFailed() override;
     void ShowReceived(const std::string& chunk) override;
     void linkLost() override;
@@ -101,6 +105,12 @@ private:
     // which converts it for its own view.
     bool hexView() const override { return false; }
     void append(std::string_view raw) override { ShowReceived(std::string(raw)); }
+
+    // PortSetHost: the port dialog's connects.
+    void setLinkCommandsEnabled(bool enabled) override;
+    void showPortPanel(const std::string& text) override;
+    void closeReceivePane() override;
+    void disableReceivePaneButton() override;
 
     // ReceiveControl: exchanges pause the receive pane's polling.
     void pauseReceiving(int waitMs) override;

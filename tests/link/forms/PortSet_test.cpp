@@ -23,27 +23,19 @@
 namespace kova::test {
 namespace {
 
-const char* const kLinkActions[] = {"m_commonMode",    "Bt_commmode", "BT_rwMode",
-                                    "btnQueryVersion", "BtQurityWT",  "BtQurityZK",
-                                    "m_queryFont",     "m_queryLogo", "m_version"};
-
-// Just what the dialog looks up on the main window.
-class MainWindowStub : public QWidget {
+// What the window hears of the dialog, kept as the window would show it.
+class HostRecorder final : public PortSetHost {
 public:
-    MainWindowStub()
-    {
-        for (const char* name : kLinkActions) {
-            auto* action = new QAction(this);
-            action->setObjectName(name);
-            action->setEnabled(false);
-        }
-        panel = new QLabel(QStringLiteral("untouched"), this);
-        panel->setObjectName("MainStatusBarPanel0");
-    }
-    QAction* action(const char* name) { return findChild<QAction*>(name); }
-    std::string panelText() const { return panel->text().toStdString(); }
+    void setLinkCommandsEnabled(bool enabled) override { commandsEnabled = enabled; }
+    void showPortPanel(const std::string& text) override { panel = text; }
+    void closeReceivePane() override { paneShown = false; }
+    void disableReceivePaneButton() override { paneButtonEnabled = false; }
+    std::string panelText() const { return panel; }
 
-    QLabel* panel;
+    bool commandsEnabled = false;
+    bool paneShown = false;
+    bool paneButtonEnabled = true;
+    std::string panel = "untouched";
 };
 
 class PortSetFixture {
@@ -66,20 +58,14 @@ public:
     void setTest(bool on) { find<QCheckBox>("CbTestSuccess")->setChecked(on); }
     void clickOk() { find<QPushButton>("CbConnect")->click(); }
     bool okEnabled() { return find<QPushButton>("CbConnect")->isEnabled(); }
-    bool allActionsEnabled()
-    {
-        for (const char* name : kLinkActions)
-            if (!mainWindow.action(name)->isEnabled())
-                return false;
-        return true;
-    }
+    bool allActionsEnabled() const { return mainWindow.commandsEnabled; }
 
     virtual ~PortSetFixture() = default;
     virtual PortIO& link() = 0;
 
     PortSetState state;
     RecordingPrompt prompt;
-    MainWindowStub mainWindow;
+    HostRecorder mainWindow;
     std::unique_ptr<TSetPort> dialog;
 };
 
@@ -288,7 +274,7 @@ TEST_F(PortSetTest, AnsweredProbeConnects)
 TEST_F(PortSetTest, UnansweredProbeLeavesThePortClosed)
 {
     show();
-    mainWindow.action("BT_rwMode")->setEnabled(true);
+    mainWindow.paneButtonEnabled = true;
     list("CbBaud")->setCurrentIndex(6);
     clickOk();
     EXPECT_EQ(prompt.messages(), std::vector<std::string>{"端口没有打开"});
@@ -296,7 +282,7 @@ TEST_F(PortSetTest, UnansweredProbeLeavesThePortClosed)
     EXPECT_EQ(io.ComHandle(), kNoHandle);
     EXPECT_FALSE(io.PortOpened);
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_FALSE(mainWindow.action("BT_rwMode")->isEnabled());
+    EXPECT_FALSE(mainWindow.paneButtonEnabled);
     EXPECT_EQ(mainWindow.panelText(), "端口名称： ");
     EXPECT_TRUE(okEnabled());
     EXPECT_EQ(state.Remembered.baud, 6) << "remembered after a failed probe too";
@@ -420,8 +406,8 @@ TEST_F(PortSetTest, ParallelLinkHidesTheReceivePaneAndTheReadingCommands)
     for (const Case& c : cases) {
         prompt.shown.clear();
         show();
-        mainWindow.action("m_commonMode")->setEnabled(true);
-        mainWindow.action("m_commonMode")->setChecked(true);
+        mainWindow.commandsEnabled = true;
+        mainWindow.paneShown = true;
         radio("RbLpt")->setChecked(true);
         list("CbLptName")->setCurrentIndex(c.index);
         clickOk();
@@ -432,9 +418,8 @@ TEST_F(PortSetTest, ParallelLinkHidesTheReceivePaneAndTheReadingCommands)
         EXPECT_EQ(lptRegisters.claims.back(), c.base); // open, close, open
         EXPECT_TRUE(lptRegisters.claimed);             // held for the link
         EXPECT_FALSE(dialog->isVisible());
-        EXPECT_FALSE(mainWindow.action("m_commonMode")->isChecked()); // its click hid the pane
-        for (const char* name : kLinkActions)
-            EXPECT_FALSE(mainWindow.action(name)->isEnabled()) << name;
+        EXPECT_FALSE(mainWindow.paneShown);
+        EXPECT_FALSE(mainWindow.commandsEnabled);
         EXPECT_EQ(mainWindow.panelText(), std::string("端口名称： ") + c.portName);
         EXPECT_EQ(state.Remembered.lptIndex, c.index);
     }
@@ -448,7 +433,7 @@ TEST_F(PortSetTest, ParallelPortThatCannotBeClaimedIsNotOpened)
 {
     lptRegisters.claimError = EACCES;
     show();
-    mainWindow.action("BT_rwMode")->setEnabled(true);
+    mainWindow.paneButtonEnabled = true;
     radio("RbLpt")->setChecked(true);
     clickOk();
     ASSERT_EQ(prompt.messages().size(), 1u);
@@ -456,7 +441,7 @@ TEST_F(PortSetTest, ParallelPortThatCannotBeClaimedIsNotOpened)
     EXPECT_NE(prompt.messages()[0].find("lp group"), std::string::npos) << prompt.messages()[0];
     EXPECT_FALSE(io.PortOpened);
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_FALSE(mainWindow.action("BT_rwMode")->isEnabled());
+    EXPECT_FALSE(mainWindow.paneButtonEnabled);
     EXPECT_EQ(mainWindow.panelText(), "端口名称： ");
 }
 
@@ -641,7 +626,7 @@ TEST_F(PortSetE2E, SilentPrinterLeavesThePortClosedWithoutFreezing)
 {
     printer.setSilent(true);
     show();
-    mainWindow.action("BT_rwMode")->setEnabled(true);
+    mainWindow.paneButtonEnabled = true;
     setPort(printer.path());
     bool ranDuringProbe = false;
     bool okEnabledThen = true;
@@ -656,7 +641,7 @@ TEST_F(PortSetE2E, SilentPrinterLeavesThePortClosedWithoutFreezing)
     EXPECT_EQ(io.ComHandle(), kNoHandle);
     EXPECT_FALSE(io.PortOpened);
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_FALSE(mainWindow.action("BT_rwMode")->isEnabled());
+    EXPECT_FALSE(mainWindow.paneButtonEnabled);
     EXPECT_TRUE(okEnabled());
 }
 

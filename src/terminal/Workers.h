@@ -21,8 +21,6 @@ class WorkerHost {
 public:
     virtual ~WorkerHost() = default;
     virtual void setSendEnabled(bool enabled) = 0; // Tb_Send and m_send
-    // The bytes of the send area, or nullopt when it refused (its message shown).
-    virtual std::optional<std::string> PrepareSendData() = 0;
     virtual void sendFailed() = 0; // "数据发送失败"
     virtual void ShowReceived(const std::string& chunk) = 0;
     virtual void linkLost() = 0; // the device went away
@@ -44,8 +42,9 @@ public:
     std::string SendBuffer;
     int SendCount = 0;
 
-    // Starts a send unless one is running; the caller has checked PortOpened.
-    bool Send_Thread();
+    // Starts sending the bytes unless a send is running; the caller has
+    // checked PortOpened.
+    bool Send_Thread(std::string bytes);
     bool sending() const { return sending_.load(); }
     // Starts a poller; ReceiveRunning must be set first, as the window does.
     void Receive_Thread();
@@ -56,7 +55,7 @@ public:
     void Shutdown();
 
 private:
-    void sendBody();
+    void sendBody(std::string bytes);
     void receiveBody(std::uint64_t generation);
     void reap();
 

@@ -1,4 +1,4 @@
-#include "link/Workers.h"
+#include "terminal/Workers.h"
 
 namespace kova {
 
@@ -25,7 +25,7 @@ void Workers::reap()
     }
 }
 
-bool Workers::Send_Thread()
+bool Workers::Send_Thread(std::string bytes)
 {
     if (sending_.exchange(true))
         return false; // one send at a time: both share the link and SendBuffer
@@ -33,27 +33,21 @@ bool Workers::Send_Thread()
     std::lock_guard lock(mu_);
     auto& w = workers_.emplace_back(std::make_unique<Worker>());
     Worker* self = w.get();
-    self->thread = std::thread([this, self] {
-        sendBody();
+    self->thread = std::thread([this, self, bytes = std::move(bytes)]() mutable {
+        sendBody(std::move(bytes));
         sending_ = false;
         self->done = true;
     });
     return true;
 }
 
-void Workers::sendBody()
+void Workers::sendBody(std::string bytes)
 {
     ui_.runOnUi([this] { host_.setSendEnabled(false); });
     SendRunning = true;
     link_.WriteTimeout = kSendWriteTimeout;
-    SendCount = 0;
-    SendBuffer.clear();
-    ui_.runOnUi([this] {
-        if (std::optional<std::string> bytes = host_.PrepareSendData()) {
-            SendBuffer = *bytes + '\0';
-            SendCount = static_cast<int>(bytes->size());
-        }
-    });
+    SendCount = static_cast<int>(bytes.size());
+    SendBuffer = std::move(bytes) + '\0';
     for (int i = 0; i < SendCount; ++i) {
         if (!SendRunning)
             break; // closing: the rest passes unwritten

@@ -1,4 +1,4 @@
-#include "terminal/TextFiles.h"
+#include "platform/TextFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include <sys/stat.h>
 
 #include "platform/RecordingPrompt.h"
-#include "terminal/AppTexts.h"
+#include "platform/AppTexts.h"
 #include "support/TempDir.h"
 
 namespace kova {

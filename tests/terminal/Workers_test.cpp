@@ -6,7 +6,7 @@
 
 #include "SimPrinter.h"
 #include "link/SerialConnect.h"
-#include "link/Workers.h"
+#include "terminal/Workers.h"
 
 namespace kova {
 namespace {
@@ -21,11 +21,6 @@ struct Host : WorkerHost {
     {
         std::lock_guard l(mu);
         (on ? enables : disables)++;
-    }
-    std::optional<std::string> PrepareSendData() override
-    {
-        std::lock_guard l(mu);
-        return toSend;
     }
     void sendFailed() override
     {
@@ -80,8 +75,8 @@ TEST(Workers, SendWritesEveryByteAndOnlyOneSendRuns)
     rig.printer.holdXoff(true); // keeps the first send going while a second is tried
     SystemClock::instance().sleep(50);
     rig.host.toSend = std::string("\x02k\0\xD6\xD0", 5);
-    ASSERT_TRUE(rig.workers.Send_Thread());
-    EXPECT_FALSE(rig.workers.Send_Thread());
+    ASSERT_TRUE(rig.workers.Send_Thread(rig.host.toSend));
+    EXPECT_FALSE(rig.workers.Send_Thread(rig.host.toSend));
     rig.printer.holdXoff(false);
     ASSERT_TRUE(rig.printer.waitReceived(5, 3000));
     ASSERT_TRUE(WaitFor([&] { return !rig.workers.sending(); }));
@@ -97,7 +92,7 @@ TEST(Workers, StalledPrinterFailsTheSendOnce)
     rig.printer.holdXoff(true);
     SystemClock::instance().sleep(50);
     rig.host.toSend = std::string(50, 'x');
-    ASSERT_TRUE(rig.workers.Send_Thread());
+    ASSERT_TRUE(rig.workers.Send_Thread(rig.host.toSend));
     ASSERT_TRUE(WaitFor([&] { return !rig.workers.sending(); }));
     EXPECT_EQ(rig.host.read([&] { return rig.host.failures; }), 1);
 }

@@ -1,4 +1,4 @@
-#include "terminal/TextFiles.h"
+#include "platform/TextFiles.h"
 
 #include <atomic>
 #include <cerrno>
@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "terminal/AppTexts.h"
+#include "platform/AppTexts.h"
 
 namespace kova {
 
