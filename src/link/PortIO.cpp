@@ -10,12 +10,127 @@ namespace kova {
 namespace {
 constexpr std::int64_t kYReplyWindowMs = 1000;
 constexpr std::int64_t kProbeSettleMs = 100;
+// The most a USB read asks for at once.
+constexpr std::size_t kUsbTransferMax = 4096;
 
 int ClampWait(std::int64_t ms)
 {
     return static_cast<int>(std::clamp<std::int64_t>(ms, 0, 60000));
 }
 } // namespace
+
+class PortIO::Channel {
+public:
+    explicit Channel(PortIO& io) : io_(io) {}
+    virtual ~Channel() = default;
+    // Each call runs under io_.
+    virtual bool write(const void* buffer, std::size_t count) = 0;
+    // At most max bytes of what has come.
+    virtual std::string read(std::size_t max) = 0;
+    // What a reply read leaves behind is thrown away.
+    virtual void dropInput() {}
+    virtual void close() = 0;
+
+protected:
+    PortIO& io_;
+};
+
+class PortIO::SerialChannel final : public Channel {
+public:
+    using Channel::Channel;
+    bool write(const void* buffer, std::size_t count) override;
+    std::string read(std::size_t max) override { return io_.readLocked(max); }
+    void dropInput() override
+    {
+        if (io_.com_)
+            io_.com_->discardInput();
+    }
+    void close() override { io_.closeComLocked(); }
+};
+
+// Replies never come back over a parallel port.
+class PortIO::ParallelChannel final : public Channel {
+public:
+    using Channel::Channel;
+    bool write(const void* buffer, std::size_t count) override
+    {
+        return io_.parallel().Write(buffer, count, io_.WriteTimeout.load());
+    }
+    std::string read(std::size_t) override { return {}; }
+    void close() override { io_.parallel().CloseLptPort(); }
+};
+
+class PortIO::UsbApiChannel final : public Channel {
+public:
+    using Channel::Channel;
+    bool write(const void* buffer, std::size_t count) override
+    {
+        if (count > 0x7FFFFFFF)
+            return false;
+        const auto n = static_cast<std::int32_t>(count);
+        const std::int32_t sent = io_.usbApi().uWrite(handle(), kUsbWritePipe, buffer, n);
+        if (sent != n)
+            io_.loseUsbLocked(io_.usbApi().LastError());
+        return sent == n;
+    }
+    std::string read(std::size_t max) override
+    {
+        std::string text(std::min(max, kUsbTransferMax), '\0');
+        const std::int32_t n =
+            io_.usbApi().uRead(handle(), kUsbReadPipe, text.data(), static_cast<std::int32_t>(text.size()));
+        if (n < 0)
+            io_.loseUsbLocked(io_.usbApi().LastError());
+        text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+        return text;
+    }
+    void close() override
+    {
+        if (io_.UsbHandle != kNoUsbHandle && io_.UsbHandle != 0)
+            io_.usbApi().CloseDevice(handle());
+        io_.UsbHandle = kNoUsbHandle;
+    }
+
+private:
+    std::int32_t handle() const { return static_cast<std::int32_t>(io_.UsbHandle.load()); }
+};
+
+class PortIO::UsbClassChannel final : public Channel {
+public:
+    using Channel::Channel;
+    bool write(const void* buffer, std::size_t count) override
+    {
+        if (count > 0x7FFFFFFF)
+            return false;
+        const auto n = static_cast<std::int32_t>(count);
+        const std::int32_t sent = io_.usbClass().WriteViVIZUdeveru(buffer, n);
+        if (sent != n)
+            io_.loseUsbLocked(io_.usbClass().LastError());
+        return sent == n;
+    }
+    std::string read(std::size_t max) override
+    {
+        std::string text(std::min(max, kUsbTransferMax), '\0');
+        const std::int32_t n = io_.usbClass().ReadViVIZUdeveru(text.data(), static_cast<std::int32_t>(text.size()));
+        if (n < 0)
+            io_.loseUsbLocked(io_.usbClass().LastError());
+        text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+        return text;
+    }
+    void close() override
+    {
+        io_.usbClass().CloseViVIZUdeveru();
+        io_.UsbHandle = kNoUsbHandle;
+    }
+};
+
+// A PortType no link kind has: nothing goes out, nothing comes in.
+class NoChannel final : public PortIO::Channel {
+public:
+    using Channel::Channel;
+    bool write(const void*, std::size_t) override { return false; }
+    std::string read(std::size_t) override { return {}; }
+    void close() override {}
+};
 
 PortIO::PortIO(SerialDriver& driver, Clock& clock, LinkLibraries libraries)
     : driver_(driver), libs_(libraries), clock_(clock)
@@ -24,6 +139,16 @@ PortIO::PortIO(SerialDriver& driver, Clock& clock, LinkLibraries libraries)
         ownParallel_ = std::make_unique<ParallelPort>(LinuxPortRegisters::instance(), clock_);
         libs_.parallel = ownParallel_.get();
     }
+    channels_[kPortSerial] = std::make_unique<SerialChannel>(*this);
+    channels_[kPortParallel] = std::make_unique<ParallelChannel>(*this);
+    channels_[kPortUsbApi] = std::make_unique<UsbApiChannel>(*this);
+    channels_[kPortUsbClass] = std::make_unique<UsbClassChannel>(*this);
+    channels_[4] = std::make_unique<NoChannel>(*this);
+}
+
+PortIO::Channel& PortIO::channel(int kind)
+{
+    return *channels_[kind >= kPortSerial && kind <= kPortUsbClass ? kind : 4];
 }
 
 ParallelPort& PortIO::parallel()
@@ -136,36 +261,23 @@ bool PortIO::DrainOutput(std::int64_t timeoutMs)
 
 bool PortIO::WritePort(const void* buffer, std::size_t count)
 {
-    const int kind = PortType.load();
-    if (kind == kPortParallel) {
-        std::lock_guard lock(io_);
-        return parallel().Write(buffer, count, WriteTimeout.load());
-    }
-    if (kind == kPortUsbApi || kind == kPortUsbClass) {
-        if (count > 0x7FFFFFFF)
-            return false;
-        const auto n = static_cast<std::int32_t>(count);
-        std::lock_guard lock(io_);
-        const std::int32_t sent =
-            kind == kPortUsbApi
-                ? usbApi().uWrite(static_cast<std::int32_t>(UsbHandle.load()), kUsbWritePipe, buffer, n)
-                : usbClass().WriteViVIZUdeveru(buffer, n);
-        if (sent != n)
-            checkUsbLocked(kind == kPortUsbApi ? usbApi().LastError() : usbClass().LastError());
-        return sent == n;
-    }
-    if (kind != kPortSerial)
-        return false;
     std::lock_guard lock(io_);
+    return channel(PortType.load()).write(buffer, count);
+}
+
+bool PortIO::SerialChannel::write(const void* buffer, std::size_t count)
+{
+    auto& com_ = io_.com_;
+    auto& clock_ = io_.clock_;
     if (!com_)
         return false;
     const std::string_view bytes(static_cast<const char*>(buffer), count);
-    const std::int64_t deadline = clock_.now() + WriteTimeout.load();
+    const std::int64_t deadline = clock_.now() + io_.WriteTimeout.load();
     std::size_t done = 0;
     while (done < count) {
         std::size_t taken = 0;
         if (com_->writeSome(bytes.substr(done), taken) == IoStatus::Gone) {
-            loseLocked();
+            io_.loseLocked();
             return false;
         }
         done += taken;
@@ -175,14 +287,14 @@ bool PortIO::WritePort(const void* buffer, std::size_t count)
         if (left <= 0)
             return false;
         if (com_->waitWritable(ClampWait(left)) == IoStatus::Gone) {
-            loseLocked();
+            io_.loseLocked();
             return false;
         }
     }
     // The kernel has every byte; hold the caller until no more than a short
     // window is still queued, so a stalled printer fails the write and byte
     // by byte sending keeps the line's pace instead of filling the buffer.
-    const int bps = settings_.bytesPerSecond();
+    const int bps = io_.settings_.bytesPerSecond();
     const std::size_t window = std::max<std::size_t>(64, static_cast<std::size_t>(bps) / 50);
     for (;;) {
         std::size_t queued = com_->outputQueued();
@@ -206,29 +318,12 @@ std::string PortIO::readLocked(std::size_t max)
     return text;
 }
 
-std::string PortIO::readUsbLocked(int kind, std::size_t max)
-{
-    std::string text(max, '\0');
-    const auto want = static_cast<std::int32_t>(max);
-    const std::int32_t n = kind == kPortUsbApi ? usbApi().uRead(static_cast<std::int32_t>(UsbHandle.load()),
-                                                                kUsbReadPipe, text.data(), want)
-                                               : usbClass().ReadViVIZUdeveru(text.data(), want);
-    if (n < 0)
-        checkUsbLocked(kind == kPortUsbApi ? usbApi().LastError() : usbClass().LastError());
-    text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-    return text;
-}
-
 // A printer that was unplugged ends the link, as a vanished serial port does.
-void PortIO::checkUsbLocked(const UsbError& error)
+void PortIO::loseUsbLocked(const UsbError& error)
 {
     if (!error.gone())
         return;
-    if (PortType.load() == kPortUsbApi)
-        usbApi().CloseDevice(static_cast<std::int32_t>(UsbHandle.load()));
-    else
-        usbClass().CloseViVIZUdeveru();
-    UsbHandle = kNoUsbHandle;
+    channel(PortType.load()).close();
     lastError_ = error.os();
     lost_ = true;
     PortOpened = false;
@@ -236,31 +331,17 @@ void PortIO::checkUsbLocked(const UsbError& error)
 
 std::string PortIO::ReadPort()
 {
-    const int kind = PortType.load();
-    if (kind == kPortUsbApi || kind == kPortUsbClass) {
-        std::lock_guard lock(io_);
-        return readUsbLocked(kind, kReadPortMax);
-    }
-    if (kind != kPortSerial)
-        return {};
     std::lock_guard lock(io_);
-    std::string text = readLocked(kReadPortMax);
-    if (com_)
-        com_->discardInput();
+    Channel& kind = channel(PortType.load());
+    std::string text = kind.read(kReadPortMax);
+    kind.dropInput();
     return text;
 }
 
 std::string PortIO::ReadPending()
 {
-    const int kind = PortType.load();
-    if (kind == kPortUsbApi || kind == kPortUsbClass) {
-        std::lock_guard lock(io_);
-        return readUsbLocked(kind, 4096);
-    }
-    if (kind != kPortSerial)
-        return {};
     std::lock_guard lock(io_);
-    return readLocked(static_cast<std::size_t>(-1));
+    return channel(PortType.load()).read(static_cast<std::size_t>(-1));
 }
 
 bool PortIO::CheckAlive()
@@ -336,23 +417,9 @@ bool PortIO::WaitForYReply()
 
 void PortIO::CloseLink()
 {
-    switch (PortType.load()) {
-    case kPortSerial: CloseComPort(); break;
-    case kPortParallel: {
+    {
         std::lock_guard lock(io_);
-        parallel().CloseLptPort();
-        break;
-    }
-    case kPortUsbApi:
-        if (UsbHandle != kNoUsbHandle && UsbHandle != 0)
-            usbApi().CloseDevice(static_cast<std::int32_t>(UsbHandle.load()));
-        UsbHandle = kNoUsbHandle;
-        break;
-    case kPortUsbClass:
-        usbClass().CloseViVIZUdeveru();
-        UsbHandle = kNoUsbHandle;
-        break;
-    default: break;
+        channel(PortType.load()).close();
     }
     PortOpened = false;
 }

@@ -94,13 +94,22 @@ public:
     OsError LastError() const;
     Clock& clock() { return clock_; }
 
+    // One link kind behind the operations every command uses; PortIO keeps
+    // one of each and talks to the kind PortType names, under io_.
+    class Channel;
+
 private:
+    class SerialChannel;
+    class ParallelChannel;
+    class UsbApiChannel;
+    class UsbClassChannel;
+    Channel& channel(int kind);
+
     bool closeComLocked();
     bool drainLocked(std::int64_t timeoutMs);
     void loseLocked();
     std::string readLocked(std::size_t max);
-    std::string readUsbLocked(int kind, std::size_t max);
-    void checkUsbLocked(const UsbError& error);
+    void loseUsbLocked(const UsbError& error);
 
     SerialDriver& driver_;
     LinkLibraries libs_;
@@ -115,6 +124,7 @@ private:
     OsError lastError_;
     std::atomic<ReceiveSink*> sink_{nullptr};
     std::atomic<bool> lost_{false};
+    std::unique_ptr<Channel> channels_[5]; // the four kinds, then none
 };
 
 } // namespace kova

@@ -41,7 +41,7 @@ TEST_F(KovaTest, TextIsGbkWithCrLfLineBreaks)
 {
     Result r = Kova({"send", "--port", printer.path(), "中文\nA<\\x41"});
     EXPECT_EQ(r.status, 0) << r.err;
-    printer.waitReceived(11, 2000);
+    printer.waitReceived(12, 2000);
     EXPECT_EQ(printer.received(), "\xD6\xD0\xCE\xC4\r\nA<\\x41");
 }
 
