@@ -3,6 +3,7 @@
 // Windows profile functions do, so that every untouched byte survives a save.
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace kova {
 
@@ -18,6 +19,8 @@ public:
     // Through a temporary file renamed into place: a failed save leaves the old file.
     bool save(const std::string& path, std::string& error) const;
     const std::string& text() const { return text_; }
+    // The profile as these bytes, as if loaded from a file holding them.
+    void setText(std::string text) { text_ = std::move(text); }
 
 private:
     std::string text_;

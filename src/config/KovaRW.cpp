@@ -52,6 +52,18 @@ std::optional<std::string> ReadConfigWord(PortIO& link, std::uint8_t address)
     return ReadConfigWord(link, address, link.clock());
 }
 
+std::optional<std::string> WordReplyText(std::string_view reply)
+{
+    if (reply.size() == 6 && reply.substr(4) == "\r\n")
+        reply.remove_suffix(2);
+    if (reply.size() != 4)
+        return std::nullopt;
+    for (char c : reply)
+        if (!IsHexDigit(c))
+            return std::nullopt;
+    return std::string(reply);
+}
+
 bool WriteConfigWord(PortIO& link, std::uint8_t address, std::string_view value)
 {
     if (value.size() < 4)

@@ -23,6 +23,11 @@ std::string AddressText(std::uint8_t address);
 std::optional<std::string> ReadConfigWord(PortIO& link, std::uint8_t address, Clock& clock);
 std::optional<std::string> ReadConfigWord(PortIO& link, std::uint8_t address);
 
+// The word a reply carries: exactly four hexadecimal digits, optionally
+// followed by CR LF. Anything else (a stale reply, two replies run together,
+// a version text) is no word.
+std::optional<std::string> WordReplyText(std::string_view reply);
+
 // value: its first four characters are sent as they stand. A shorter value
 // has no frame and is refused.
 bool WriteConfigWord(PortIO& link, std::uint8_t address, std::string_view value);
