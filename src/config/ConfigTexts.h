@@ -11,6 +11,9 @@ inline constexpr std::string_view kReadFailText = "读打印机信息失败!";
 inline constexpr std::string_view kUpdateFailText = "更新打印机配置失败!";
 inline constexpr std::string_view kUpdateDoneText = "更新完毕,请在打印机进退纸动作后复位打印机使配置生效!";
 inline constexpr std::string_view kUpdateDoneTextB = "更新完毕,请复位打印机使配置生效!";
+// Why a word read failed, on the line below its address.
+inline constexpr std::string_view kNoReplyText = "打印机没有回应";
+inline constexpr std::string_view kNotAWordText = "回复不是四位十六进制数:";
 inline constexpr std::string_view kFileSaveFailText = "保存文件失败";
 inline constexpr std::string_view kFileReadFailText = "读取文件失败";
 // "“<parameter>”的值只能是十六进制数字!"

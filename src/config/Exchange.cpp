@@ -1,6 +1,7 @@
 #include "config/Exchange.h"
 
 #include "config/KovaRW.h"
+#include "text/stringoperation.h"
 
 namespace kova {
 
@@ -21,6 +22,24 @@ bool ReadFailed(ConfigContext& c, ConfigModel& model, std::string_view detail = 
     Show(c, std::string(kReadFailText) + std::string(detail));
     model.at("btnReadPrint").enabled = true;
     return false;
+}
+
+// Why the word at address could not be taken, on lines of their own.
+std::string ReadFailure(PortIO& link, std::uint8_t address, const std::string& reply)
+{
+    constexpr std::size_t kShown = 24;
+    std::string why = AddressLine(address) + "\n";
+    if (!link.PortOpened)
+        why += link.LastError().describe();
+    else if (reply.empty())
+        why += kNoReplyText;
+    else {
+        std::string shown = BytesToHex(reply, std::min(reply.size(), kShown));
+        while (shown.ends_with(' '))
+            shown.pop_back();
+        why += std::string(kNotAWordText) + " " + shown + (reply.size() > kShown ? " …" : "");
+    }
+    return why;
 }
 
 bool UpdateFailed(ConfigContext& c, ConfigModel& model, std::string_view detail = {})
@@ -74,13 +93,18 @@ bool ReadPrinter(const ModelDescription& description, ConfigContext& c, ConfigMo
 
     const int total = description.readCount();
     int done = 0;
+    std::string failure;
     auto read = [&](std::uint8_t address, std::string& word) {
-        std::optional<std::string> reply = ReadConfigWord(c.link, address, c.clock);
+        std::string came;
+        std::optional<std::string> got = ReadConfigWord(c.link, address, c.clock, &came);
         if (c.progress)
             c.progress(++done, total);
-        if (reply)
-            word = std::move(*reply);
-        return reply.has_value();
+        if (!got) {
+            failure = ReadFailure(c.link, address, came);
+            return false;
+        }
+        word = std::move(*got);
+        return true;
     };
     // The distance counter's divisor needs the resolution, read after it.
     const ParamEntry* heldCounter = nullptr;
@@ -90,11 +114,11 @@ bool ReadPrinter(const ModelDescription& description, ConfigContext& c, ConfigMo
     for (const ParamEntry& entry : description.table) {
         std::string word;
         if (!read(entry.address, word))
-            return ReadFailed(c, model);
+            return ReadFailed(c, model, failure);
         if (entry.kind == ParamKind::Counter) {
             std::string high;
             if (!read(entry.highAddress, high))
-                return ReadFailed(c, model);
+                return ReadFailed(c, model, failure);
             int unused = 0;
             if (!HexWordToInt(word, unused))
                 return ReadFailed(c, model, AddressLine(entry.address));

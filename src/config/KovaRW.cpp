@@ -1,5 +1,6 @@
 #include "config/KovaRW.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -32,19 +33,41 @@ std::string AddressText(std::uint8_t address)
     return text;
 }
 
-std::optional<std::string> ReadConfigWord(PortIO& link, std::uint8_t address, Clock& clock)
+namespace {
+
+// A word reply that has begun and may still be completed.
+bool StillComing(std::string_view reply)
 {
+    if (reply.size() < 4)
+        return std::all_of(reply.begin(), reply.end(), IsHexDigit);
+    return reply.size() == 5 && reply[4] == '\r' && WordReplyText(reply.substr(0, 4));
+}
+
+} // namespace
+
+std::optional<std::string> ReadConfigWord(PortIO& link, std::uint8_t address, Clock& clock, std::string* reply)
+{
+    constexpr std::int64_t kPollMs = 10;
     link.WriteTimeout = kConfigWriteTimeoutMs;
     link.FlushReply();
     std::string frame{kStx, 'K', 'e'};
     frame += AddressText(address);
-    if (!link.WritePort(frame))
-        return std::nullopt;
-    clock.sleep(kConfigReplyWaitMs);
-    std::string reply = link.ReadPort();
-    if (reply.empty())
-        return std::nullopt;
-    return reply.substr(0, 4);
+    std::string came;
+    std::optional<std::string> word;
+    if (link.WritePort(frame)) {
+        const std::int64_t sent = clock.now();
+        clock.sleep(kConfigReplyWaitMs);
+        came = link.ReadPending();
+        while (StillComing(came) && clock.now() - sent < kConfigReplyBoundMs && link.PortOpened) {
+            clock.sleep(kPollMs);
+            came += link.ReadPending();
+        }
+        word = WordReplyText(came.size() == 5 && came.back() == '\r' ? std::string_view(came).substr(0, 4)
+                                                                        : std::string_view(came));
+    }
+    if (reply)
+        *reply = std::move(came);
+    return word;
 }
 
 std::optional<std::string> ReadConfigWord(PortIO& link, std::uint8_t address)

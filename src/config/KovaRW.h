@@ -13,14 +13,19 @@ namespace kova {
 
 inline constexpr std::uint32_t kConfigWriteTimeoutMs = 5000;
 inline constexpr std::int64_t kConfigReplyWaitMs = 100;
+// A word that has not fully come after the fixed wait is waited for until
+// this long after the frame went out.
+inline constexpr std::int64_t kConfigReplyBoundMs = 1000;
 
 // Two upper-case hexadecimal digits, as the address goes on the wire and into
 // every message that names it.
 std::string AddressText(std::uint8_t address);
 
-// The value text (first four characters of the reply), or nothing when the
-// write failed or nothing came back.
-std::optional<std::string> ReadConfigWord(PortIO& link, std::uint8_t address, Clock& clock);
+// The word's four hexadecimal digits, or nothing when the frame did not go
+// out or the reply is no word (see WordReplyText). Stale input is purged
+// before the frame; reply, when given, gets what came, for a message.
+std::optional<std::string> ReadConfigWord(PortIO& link, std::uint8_t address, Clock& clock,
+                                          std::string* reply = nullptr);
 std::optional<std::string> ReadConfigWord(PortIO& link, std::uint8_t address);
 
 // The word a reply carries: exactly four hexadecimal digits, optionally

@@ -8,8 +8,9 @@ PrinterModel ProbeConfigModel(PortIO& link, bool connectionTested, Clock& clock)
         return PrinterModel::A;
     if (!link.WritePort("\x02v", 2))
         return PrinterModel::A;
-    clock.sleep(100);
-    return link.ReadPort().rfind("Kova", 0) == 0 ? PrinterModel::B : PrinterModel::A;
+    // The whole reply, a late one too: left behind, it would be taken for the
+    // first parameter word.
+    return link.ReadReply(clock, 100).starts_with("Kova") ? PrinterModel::B : PrinterModel::A;
 }
 
 } // namespace kova

@@ -64,8 +64,7 @@ bool Ask(DeviceTestContext& d, std::string_view command, const char* caption, st
         d.prompt.message(kDtSendFailed, caption);
         return false;
     }
-    d.link.clock().sleep(kReplyWaitMs);
-    reply = d.link.ReadPort();
+    reply = d.link.ReadReply(d.link.clock(), kReplyWaitMs);
     return true;
 }
 

@@ -344,6 +344,32 @@ std::string PortIO::ReadPending()
     return channel(PortType.load()).read(static_cast<std::size_t>(-1));
 }
 
+std::string PortIO::ReadReply(Clock& clock, std::int64_t fixedWaitMs)
+{
+    constexpr std::int64_t kPollMs = 10;
+    const std::int64_t start = clock.now();
+    clock.sleep(fixedWaitMs);
+    std::string reply = ReadPending();
+    if (PortType.load() == kPortParallel)
+        return reply; // nothing ever comes back
+    std::int64_t lastByte = clock.now();
+    const std::int64_t firstByteBy = lastByte + kReplyLateMs;
+    while (reply.size() < kReplyMaxBytes && !Lost()) {
+        const std::int64_t now = clock.now();
+        if (now - start >= kReplyBoundMs)
+            break;
+        if (reply.empty() ? now >= firstByteBy : now - lastByte >= kReplyQuietMs)
+            break;
+        clock.sleep(kPollMs);
+        std::string more = ReadPending();
+        if (!more.empty()) {
+            reply += more;
+            lastByte = clock.now();
+        }
+    }
+    return reply;
+}
+
 bool PortIO::CheckAlive()
 {
     std::lock_guard lock(io_);

@@ -23,6 +23,13 @@ using Handle = std::uintptr_t;
 inline constexpr Handle kNoHandle = ~Handle{0};
 
 inline constexpr std::size_t kReadPortMax = 450;
+// A reply is over once the printer is quiet this long.
+inline constexpr std::int64_t kReplyQuietMs = 100;
+// How long a late reply is waited for after the fixed wait.
+inline constexpr std::int64_t kReplyLateMs = 1000;
+// No reply is taken for longer than this, nor beyond this size.
+inline constexpr std::int64_t kReplyBoundMs = 10000;
+inline constexpr std::size_t kReplyMaxBytes = 1 << 20;
 
 // Where FlushReply puts stale input: the receive pane, or a command line's stderr.
 class ReceiveSink {
@@ -72,6 +79,10 @@ public:
     std::string ReadPending();
     // How many received bytes wait to be read.
     std::size_t InputPending();
+    // The whole reply to one query: after the fixed wait, everything that has
+    // come and whatever follows until the printer falls quiet. A printer that
+    // answers late is waited for, within the bounds; nothing is cut.
+    std::string ReadReply(Clock& clock, std::int64_t fixedWaitMs);
     void FlushReply();
     bool TestConnection();
     bool WaitForYReply();

@@ -46,8 +46,7 @@ QuickOutcome Query(QuickContext& q, std::string_view bytes, std::uint32_t timeou
         q.prompt.message(writeFailed, caption);
         outcome = QuickOutcome::WriteFailed;
     } else {
-        q.clock.sleep(kReplyWaitMs);
-        const std::string reply = Shown(q.link.ReadPort());
+        const std::string reply = Shown(q.link.ReadReply(q.clock, kReplyWaitMs));
         if (shown == ReplyShown::Always || !reply.empty())
             q.prompt.message(prefix + reply, caption, Icon::Information);
         if (reply.empty())

@@ -147,7 +147,8 @@ TEST(Exchange, ReadStopsWhereTheWordStaysSilent)
         const auto frames = Frames(rig.line.wire);
         ASSERT_EQ(frames.size(), 33u);
         EXPECT_EQ(frames.back(), STX + "Ke21");
-        EXPECT_EQ(rig.prompt.messages(), std::vector<std::string>{std::string(kReadFailText)});
+        EXPECT_EQ(rig.prompt.messages(),
+                  std::vector<std::string>{std::string(kReadFailText) + "\n地址:0x21\n打印机没有回应"});
         EXPECT_EQ(model.at("LabelLen").text, "0001");
         EXPECT_EQ(model.at("USB_DEVICE_ID").text, "0500");
         EXPECT_TRUE(state.has56000);
@@ -175,7 +176,8 @@ TEST(Exchange, ReadStopsWhereTheWordStaysSilent)
         const auto frames = Frames(rig.line.wire);
         ASSERT_EQ(frames.size(), 30u);
         EXPECT_EQ(frames.back(), STX + "Ke1F");
-        EXPECT_EQ(rig.prompt.messages(), std::vector<std::string>{std::string(kReadFailText)});
+        EXPECT_EQ(rig.prompt.messages(),
+                  std::vector<std::string>{std::string(kReadFailText) + "\n地址:0x1F\n打印机没有回应"});
         EXPECT_EQ(model.at("RgPrnMode").index, 1);
         EXPECT_EQ(model.at("RgOutPaperMode").index, 3);
         EXPECT_EQ(model.at("RgSystemUnit").index, 1);
@@ -190,20 +192,22 @@ TEST(Exchange, ReadStopsWhereTheWordStaysSilent)
     }
 }
 
-TEST(Exchange, ReadEndsOnAReplyThatIsNotTheNumberNeeded)
+TEST(Exchange, ReadEndsOnAReplyThatIsNoWordNamingItsAddress)
 {
     struct Case {
         const ModelRow& row;
         std::string address;
         std::string reply;
+        std::string shown;
     };
     const Case cases[] = {
-        {kModelRows[0], "0A", "zz"},   // counter, low word
-        {kModelRows[0], "0B", "0G00"}, // counter, high word
-        {kModelRows[0], "1D", "XYZW"}, // flag word
-        {kModelRows[0], "44", "on"},   // choice
-        {kModelRows[1], "0A", "zz"},   {kModelRows[1], "0D", "0G00"},
-        {kModelRows[1], "1D", "XYZW"}, {kModelRows[1], "33", "on"},
+        {kModelRows[0], "0A", "zz", "7A 7A"},                   // counter, low word
+        {kModelRows[0], "0B", "0G00", "30 47 30 30"},           // counter, high word
+        {kModelRows[0], "1D", "XYZW", "58 59 5A 57"},           // flag word
+        {kModelRows[0], "00", "Vexa", "56 65 78 61"},           // a probe's late reply
+        {kModelRows[0], "44", "00010002", "30 30 30 31 30 30 30 32"}, // two run together
+        {kModelRows[1], "0D", "0G00", "30 47 30 30"},
+        {kModelRows[1], "33", "on", "6F 6E"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.row.model.name) + " " + c.address);
@@ -214,12 +218,11 @@ TEST(Exchange, ReadEndsOnAReplyThatIsNotTheNumberNeeded)
 
         EXPECT_FALSE(ReadPrinter(c.row.model, rig.context, model, state));
         EXPECT_EQ(rig.prompt.messages(),
-                  std::vector<std::string>{std::string(kReadFailText) + "\n地址:0x" + c.address});
+                  std::vector<std::string>{std::string(kReadFailText) + "\n地址:0x" + c.address +
+                                           "\n回复不是四位十六进制数: " + c.shown});
         const auto at = std::find(c.row.readOrder.begin(), c.row.readOrder.end(), c.address);
-        // A counter's words are both read before either is judged.
         const auto reads = static_cast<std::size_t>(at - c.row.readOrder.begin()) + 1;
-        EXPECT_GE(Frames(rig.line.wire).size(), reads);
-        EXPECT_LE(Frames(rig.line.wire).size(), reads + 1);
+        EXPECT_EQ(Frames(rig.line.wire).size(), reads);
         EXPECT_TRUE(model.at("btnReadPrint").enabled);
         EXPECT_FALSE(model.at("btnSetPrint").enabled);
     }

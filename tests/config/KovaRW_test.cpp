@@ -44,42 +44,62 @@ TEST(KovaRW, EveryFrameGoesOutByteForByte)
     EXPECT_EQ(cases[6].wire.size(), 10u);
 }
 
-TEST(KovaRW, ReadKeepsTheFirstFourCharactersOfTheReply)
+TEST(KovaRW, OnlyAWholeWordIsTaken)
 {
     struct Case {
-        std::string reply;
+        std::string reply; // arrives with the fixed wait
         std::string value;
     };
     const Case cases[] = {
-        {"0050", "0050"},  {"0050\r\n", "0050"}, {"0064\r\nXYZ", "0064"}, {"12", "12"},
-        {"False", "Fals"}, {"00a0", "00a0"},     {"", "(nothing)"},
+        {"0050", "0050"},
+        {"0050\r\n", "0050"},
+        {"00a0", "00a0"},
+        {"0064\r\nXYZ", "(nothing)"}, // more than one word
+        {"00500060", "(nothing)"},     // two replies run together
+        {"Vexa LP-2824", "(nothing)"}, // the version a probe left behind
+        {"12", "(nothing)"},           // never completed
+        {"12G4", "(nothing)"},
+        {"", "(nothing)"},
     };
     for (const Case& c : cases) {
         Rig rig;
         if (!c.reply.empty())
             rig.line.arrive(c.reply, kConfigReplyWaitMs);
-        EXPECT_EQ(Got(ReadConfigWord(rig.link, 0x10)), c.value) << c.reply;
+        std::string came;
+        EXPECT_EQ(Got(ReadConfigWord(rig.link, 0x10, rig.clock, &came)), c.value) << c.reply;
+        EXPECT_EQ(came, c.reply);
     }
 }
 
-TEST(KovaRW, ReadWaitsOneHundredMillisecondsForTheReply)
+TEST(KovaRW, ALateWordIsWaitedForWithinItsBound)
 {
-    Rig onTime;
-    onTime.line.arrive("0050", 100);
-    EXPECT_EQ(Got(ReadConfigWord(onTime.link, 0x10)), "0050");
-    EXPECT_EQ(onTime.clock.now(), 100);
+    struct Case {
+        std::vector<std::pair<std::string, std::int64_t>> arrivals;
+        std::string value;
+        std::int64_t took; // ms on the clock
+    };
+    const Case cases[] = {
+        {{{"0050", 100}}, "0050", 100},                 // on time: the fixed wait only
+        {{{"0050", 101}}, "0050", 110},                 // just late
+        {{{"00", 100}, {"50\r\n", 150}}, "0050", 150}, // in pieces
+        {{{"0050\r", 100}, {"\n", 120}}, "0050", 120}, // a CR LF split in two
+        {{{"0050", 900}}, "0050", 900},                 // slow, within the bound
+        {{{"0050", 1200}}, "(nothing)", 1000},          // past the bound
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        for (const auto& [bytes, at] : c.arrivals)
+            rig.line.arrive(bytes, at);
+        EXPECT_EQ(Got(ReadConfigWord(rig.link, 0x10)), c.value) << c.took;
+        EXPECT_EQ(rig.clock.now(), c.took);
+    }
 
-    Rig late;
-    late.line.arrive("0050", 101);
-    EXPECT_EQ(Got(ReadConfigWord(late.link, 0x10)), "(nothing)");
-    EXPECT_EQ(late.clock.now(), 100);
-
-    // The wait goes through the clock it is given.
+    // The waits go through the clock it is given.
     Rig other;
     ManualClock given;
-    other.line.arrive("0050", 0);
+    other.line.arrive("0050", 0); // stale: purged before the frame
     EXPECT_EQ(Got(ReadConfigWord(other.link, 0x10, given)), "(nothing)");
-    EXPECT_EQ(given.now(), 100);
+    EXPECT_EQ(given.now(), kConfigReplyBoundMs);
     EXPECT_EQ(other.clock.now(), 0);
 }
 
