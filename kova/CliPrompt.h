@@ -5,6 +5,8 @@
 
 #include <iostream>
 
+#include "Kova.h"
+
 #include "platform/Prompt.h"
 
 namespace kova::cli {
@@ -16,23 +18,21 @@ public:
 
     void message(const std::string& text, const std::string&, Icon icon) override
     {
-        if (icon == Icon::Information) {
-            std::cout << text << (text.empty() || text.back() != '\n' ? "\n" : "") << std::flush;
-        } else {
-            std::cerr << "kova: " << text << "\n";
-        }
+        if (icon == Icon::Information)
+            PrintOut(text + (text.empty() || text.back() != '\n' ? "\n" : ""));
+        else
+            PrintErr("kova: " + text + "\n");
     }
     bool confirm(const std::string& text, const std::string&, Icon) override
     {
         if (yes_)
             return true;
         if (!::isatty(STDIN_FILENO)) {
-            std::cerr << "kova: " << text
-                      << "\nkova: refused: standard input is not a terminal; give --yes\n";
+            PrintErr("kova: " + text + "\nkova: refused: standard input is not a terminal; give --yes\n");
             refused = true;
             return false;
         }
-        std::cerr << text << " [y/N] " << std::flush;
+        PrintErr(text + " [y/N] ");
         std::string answer;
         std::getline(std::cin, answer);
         refused = !(answer == "y" || answer == "Y" || answer == "yes");

@@ -21,9 +21,6 @@ namespace kova::cli {
 
 namespace {
 
-// Printers served in parallel share the terminal; whole lines only.
-std::mutex outputMutex;
-
 // Forwards to a CliPrompt, naming the printer when several share the output,
 // and keeps the last message as the reason for a failure.
 class PortPrompt final : public Prompt {
@@ -34,12 +31,10 @@ public:
     void message(const std::string& text, const std::string& caption, Icon icon) override
     {
         last = text;
-        std::lock_guard lock(outputMutex);
         inner_.message(prefix_.empty() ? text : prefix_ + ": " + text, caption, icon);
     }
     bool confirm(const std::string& text, const std::string& caption, Icon icon) override
     {
-        std::lock_guard lock(outputMutex);
         return inner_.confirm(prefix_.empty() ? text : prefix_ + ": " + text, caption, icon);
     }
     std::optional<FileChoice> openFile(const std::string&) override { return std::nullopt; }
@@ -61,8 +56,7 @@ std::function<void(int, int)> ProgressTo(const std::string& name)
 {
     return [name](int done, int total) {
         if (done % 10 == 0 || done == total) {
-            std::lock_guard lock(outputMutex);
-            std::cerr << name << " word " << done << "/" << total << "\n";
+            PrintErr(name + " word " + std::to_string(done) + "/" + std::to_string(total) + "\n");
         }
     };
 }
@@ -167,8 +161,7 @@ WriteResult WriteOne(const WriteJob& job)
     } else if (job.verify) {
         const std::vector<std::string> differences = Verify(link, description, model, state);
         for (const std::string& d : differences) {
-            std::lock_guard lock(outputMutex);
-            std::cerr << "kova: " << (job.named ? name + ": " : std::string()) << d << "\n";
+            PrintErr("kova: " + (job.named ? name + ": " : std::string()) + d + "\n");
         }
         if (!differences.empty()) {
             result.status = kFailed;
@@ -228,6 +221,8 @@ void AddConfigCommands(CLI::App& app, int& status)
     write->remove_option(write->get_option("--port"));
     CLI::Option* portOpt =
         write->add_option("--port", *ports, "Serial port (repeat for several printers, updated in parallel)");
+    // One port per --port, so the file may follow it.
+    portOpt->allow_extra_args(false);
     portOpt->excludes(write->get_option("--parallel"))->excludes(write->get_option("--usb"));
     write->add_option("--model", *writeModel, "auto (probe the printer), a or b")
         ->check(CLI::IsMember({"auto", "a", "b"}));
@@ -257,14 +252,13 @@ void AddConfigCommands(CLI::App& app, int& status)
         for (std::size_t i = 0; i < links.size(); ++i) {
             const std::string name = LinkName(*links[i]);
             if (results[i].status == kOk) {
-                std::cout << name << ": ok\n";
+                PrintOut(name + ": ok\n");
             } else {
-                std::cout << name << ": failed: " << results[i].reason << "\n";
+                PrintOut(name + ": failed: " + results[i].reason + "\n");
                 if (status == kOk)
                     status = results[i].status;
             }
         }
-        std::cout << std::flush;
     });
 }
 

@@ -25,7 +25,7 @@ public:
 
 void PrintLine(const std::string& text)
 {
-    std::cout << text << "\n" << std::flush;
+    PrintOut(text + "\n");
 }
 
 using Exchange = std::function<DeviceTestOutcome(DeviceTestContext&)>;

@@ -34,11 +34,11 @@ public:
             if (open_ && bar != 100 && now - lastDraw_ < 100)
                 return;
             lastDraw_ = now;
-            std::cerr << '\r' << line(bar, sent, size, now) << "\x1b[K" << std::flush;
+            PrintErr("\r" + line(bar, sent, size, now) + "\x1b[K");
             open_ = true;
         } else if (bar - shownBar_ >= 10 || (bar == 100 && shownBar_ != 100)) {
             shownBar_ = bar;
-            std::cerr << "kova: " << line(bar, sent, size, now) << "\n" << std::flush;
+            PrintErr("kova: " + line(bar, sent, size, now) + "\n");
         }
     }
 
@@ -46,7 +46,7 @@ public:
     void endLine()
     {
         if (open_)
-            std::cerr << "\n" << std::flush;
+            PrintErr("\n");
         open_ = false;
     }
 

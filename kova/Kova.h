@@ -34,6 +34,11 @@ private:
     mutable std::unique_ptr<ReceiveSink> sink_;
 };
 
+// Text to standard output or error in one write under one lock, so that
+// printers served in parallel never tear each other's lines.
+void PrintOut(std::string_view text);
+void PrintErr(std::string_view text);
+
 // Prints the system's message first, then any detail lines, on stderr.
 void Report(const std::string& message);
 

@@ -1,5 +1,7 @@
-#include <cstdio>
-#include <iostream>
+#include <cerrno>
+#include <mutex>
+
+#include <unistd.h>
 
 #include "Kova.h"
 #include "link/LinkConnect.h"
@@ -16,11 +18,8 @@ public:
     bool hexView() const override { return hex_; }
     void append(std::string_view shown) override
     {
-        if (show_) {
-            std::cerr << "kova: stale input: ";
-            std::cerr.write(shown.data(), static_cast<std::streamsize>(shown.size()));
-            std::cerr << "\n";
-        }
+        if (show_)
+            PrintErr("kova: stale input: " + std::string(shown) + "\n");
     }
 
 private:
@@ -110,22 +109,50 @@ int LinkOptions::open(PortIO& link) const
     }
 }
 
+namespace {
+
+std::mutex outputMutex;
+
+void WriteWhole(int fd, std::string_view text)
+{
+    std::lock_guard lock(outputMutex);
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return; // a closed pipe: nobody reads any more
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+} // namespace
+
+void PrintOut(std::string_view text)
+{
+    WriteWhole(STDOUT_FILENO, text);
+}
+
+void PrintErr(std::string_view text)
+{
+    WriteWhole(STDERR_FILENO, text);
+}
+
 void Report(const std::string& message)
 {
-    std::cerr << "kova: ";
+    std::string text = "kova: ";
     for (char c : message) {
-        std::cerr << c;
+        text += c;
         if (c == '\n')
-            std::cerr << "  ";
+            text += "  ";
     }
-    std::cerr << "\n";
+    PrintErr(text + "\n");
 }
 
 void PrintReceived(const std::string& bytes, bool hex)
 {
-    const std::string shown = hex ? NotationToHex(bytes, bytes.size()) : bytes;
-    std::fwrite(shown.data(), 1, shown.size(), stdout);
-    std::fflush(stdout);
+    // Received bytes are shown as they came, escapes and all: never decoded.
+    PrintOut(hex ? BytesToHexView(bytes, bytes.size()) : bytes);
 }
 
 bool Receive(PortIO& link, std::int64_t forMs, bool hex, const volatile int* stop)

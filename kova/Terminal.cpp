@@ -89,7 +89,7 @@ void AddTerminalCommands(CLI::App& app, int& status)
     app.add_subcommand("ports", "List the printer ports this machine has, kind first")->callback([&status] {
         PortIO link;
         for (const std::string& p : ListAllPorts(link))
-            std::cout << p << "\n";
+            PrintOut(p + "\n");
         status = kOk;
     });
 

@@ -205,6 +205,21 @@ void SimPrinter::vanish()
     stop();
 }
 
+bool SimPrinter::running() const
+{
+    std::lock_guard l(mu_);
+    return running_;
+}
+
+std::string LongFontList(std::size_t bytes)
+{
+    std::string list = "FONTS\r\n";
+    for (int i = 0; list.size() < bytes; ++i)
+        list += "FONT" + std::to_string(i) + ".TTF\r\n";
+    list.resize(bytes);
+    return list;
+}
+
 void SimPrinter::setSilent(bool on)
 {
     std::lock_guard l(mu_);
@@ -449,6 +464,13 @@ void SimPrinter::run()
                 xoffSent_ = false;
             }
         }
+        if (vanishing_) {
+            // As a pulled cable: the terminal goes with whatever was still to come.
+            running_ = false;
+            closeFds();
+            changed_.notify_all();
+            return;
+        }
         while (!replies_.empty() && replies_.front().first <= now) {
             writeMaster(replies_.front().second);
             replies_.pop_front();
@@ -508,6 +530,8 @@ void SimPrinter::take(std::string_view bytes)
         } else if (len > 0 && cmd_.size() == static_cast<std::size_t>(len)) {
             commands_.push_back(cmd_);
             handle(cmd_);
+            if (opt_.vanishAfter > 0 && commands_.size() >= static_cast<std::size_t>(opt_.vanishAfter))
+                vanishing_ = true;
             if (cmd_[0] == STX && cmd_[1] == '!')
                 upgrading_ = true;
             cmd_.clear();

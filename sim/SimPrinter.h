@@ -31,6 +31,7 @@ struct SimOptions {
     bool silent = false;
     bool garbage = false;
     bool wordCrLf = false; // word replies followed by CR LF
+    int vanishAfter = 0;   // >0: the terminal closes once this many commands came
     std::string linkPath;  // also reachable through this symlink
     // Off for transfers too big to hold: the bytes are then only counted.
     bool recordReceived = true; // received() keeps every byte
@@ -43,6 +44,9 @@ struct SimOptions {
     std::string deviceNumber = "000000000001";          // reply to STX "#N" until one is written
     std::string firmware = "KOVA-DT FW 2.07";           // reply to STX "#V"
 };
+
+// A font list of exactly this many bytes, as a printer full of fonts sends.
+std::string LongFontList(std::size_t bytes);
 
 class SimPrinter {
 public:
@@ -64,6 +68,8 @@ public:
     void holdXoff(bool on);
     // Closes the terminal, as a pulled USB adapter would.
     void vanish();
+    // Still answering: started and not vanished.
+    bool running() const;
     // Sends bytes to the link as if the printer had something to say.
     void send(std::string_view bytes);
 
@@ -130,6 +136,7 @@ private:
     std::string cmd_;   // command being assembled
     std::string inbuf_; // input taken but not yet consumed (XOFF mode)
     bool xoffSent_ = false;
+    bool vanishing_ = false;
     std::deque<std::pair<std::int64_t, std::string>> replies_;
     std::array<std::uint16_t, 256> memory_{};
     std::uint32_t garbageSeed_ = 12345;

@@ -25,6 +25,7 @@ int main(int argc, char** argv)
     SimOptions opt;
     CLI::App app{"Simulated Kova printer on a pseudo-terminal"};
     std::string model = "a";
+    int fontsBytes = 0;
     bool link = false;
     std::map<int, std::string> words;
     std::vector<std::string> wordArgs;
@@ -38,6 +39,10 @@ int main(int argc, char** argv)
         ->check(CLI::NonNegativeNumber);
     app.add_option("--xoff", opt.xoffBuffer, "Input buffer in bytes; XOFF when it is full");
     app.add_flag("--silent", opt.silent, "Never reply");
+    app.add_option("--vanish-after", opt.vanishAfter, "Close the terminal once this many commands came")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--fonts-bytes", fontsBytes, "Reply to the font query with a list this many bytes long")
+        ->check(CLI::Range(1, 1 << 20));
     app.add_flag("--garbage", opt.garbage, "Reply with garbage bytes");
     app.add_flag("--crlf", opt.wordCrLf, "Follow parameter word replies with CR LF");
     app.add_option("--word", wordArgs, "Preset a parameter word: ADDR=VALUE in hexadecimal, e.g. 18=0050");
@@ -47,6 +52,8 @@ int main(int argc, char** argv)
         opt.version = "Kova LB-3 V2.05";
     if (link && opt.linkPath.empty())
         opt.linkPath = kova::SimulatorLinkPath();
+    if (fontsBytes > 0)
+        opt.fonts = kova::sim::LongFontList(static_cast<std::size_t>(fontsBytes));
 
     kova::sim::SimPrinter printer(opt);
     // A parameter memory such a printer would have, before any --word.
@@ -74,8 +81,9 @@ int main(int argc, char** argv)
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     std::cout << (opt.linkPath.empty() ? printer.path() : opt.linkPath) << std::endl;
-    while (!g_stop)
-        ::pause();
+    // Signals end the wait at once; a vanished printer within a tick.
+    while (!g_stop && printer.running())
+        ::usleep(50000);
     printer.stop();
     std::cerr << "kova-sim: received " << printer.receivedCount() << " bytes, " << printer.commands().size()
               << " commands\n";

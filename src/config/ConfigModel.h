@@ -63,6 +63,14 @@ bool ShowCounter(const ParamEntry& entry, std::string_view low, std::string_view
 bool TakeWords(const ParamEntry& entry, const ConfigModel& model, const EepromState& state,
                std::vector<AddressedWord>& out);
 
+// Whether a parameter's text fits its word(s) as it stands: as a dialog's
+// edit holds it, or as a parameter file stores it. Flag words count in their
+// file form, one to eight hexadecimal digits; baud and choice texts always fit.
+enum class ValueFault { None, NotANumber, OutOfRange };
+ValueFault CheckValue(const ParamEntry& entry, std::string_view text);
+// The range a message names for the entry's values.
+std::string_view ValueRangeText(const ParamEntry& entry);
+
 // The flag word built from the controls with the keep-mask applied.
 std::uint16_t BuildFlagWord(const ParamEntry& entry, const ConfigModel& model, const EepromState& state);
 

@@ -24,13 +24,21 @@ bool ReadFailed(ConfigContext& c, ConfigModel& model, std::string_view detail = 
     return false;
 }
 
+// Why the link let a job down, for the line below the job's message.
+std::string LinkFailure(PortIO& link)
+{
+    if (link.Lost() || !link.PortOpened)
+        return link.LastError().describe();
+    return std::string(kOutputStuckText);
+}
+
 // Why the word at address could not be taken, on lines of their own.
 std::string ReadFailure(PortIO& link, std::uint8_t address, const std::string& reply)
 {
     constexpr std::size_t kShown = 24;
     std::string why = AddressLine(address) + "\n";
     if (!link.PortOpened)
-        why += link.LastError().describe();
+        why += LinkFailure(link);
     else if (reply.empty())
         why += kNoReplyText;
     else {
@@ -153,7 +161,7 @@ bool ReadPrinter(const ModelDescription& description, ConfigContext& c, ConfigMo
 }
 
 bool TakeUpdateWords(const ModelDescription& description, const ConfigModel& model, const EepromState& state,
-                     std::vector<AddressedWord>& words, std::string& failure)
+                     std::vector<AddressedWord>& words, std::string& failure, const RowFilter& writes)
 {
     std::vector<const ParamEntry*> entries;
     if (description.updateOrder.empty()) {
@@ -163,10 +171,21 @@ bool TakeUpdateWords(const ModelDescription& description, const ConfigModel& mod
         for (std::uint8_t address : description.updateOrder)
             entries.push_back(description.find(address));
     }
+    auto outOfRange = [](const ParamEntry& entry, std::uint8_t address) {
+        return "“" + ParamName(entry) + "”" + std::string(kOutOfRangeText) + std::string(ValueRangeText(entry)) +
+               AddressLine(address);
+    };
     std::vector<AddressedWord> taken;
     for (const ParamEntry* entry : entries) {
-        if (entry == nullptr || !GateOpen(*entry, model))
+        if (entry == nullptr || !GateOpen(*entry, model) || (writes && !writes(*entry)))
             continue;
+        if (entry->kind == ParamKind::Counter && entry->written) {
+            const ControlValue* control = model.find(entry->control);
+            if (CheckValue(*entry, control != nullptr ? control->text : "") == ValueFault::OutOfRange) {
+                failure = outOfRange(*entry, entry->address);
+                return false;
+            }
+        }
         if (!TakeWords(*entry, model, state, taken)) {
             failure = std::string(kUpdateFailText) + AddressLine(entry->address);
             return false;
@@ -176,10 +195,15 @@ bool TakeUpdateWords(const ModelDescription& description, const ConfigModel& mod
     for (AddressedWord& word : taken) {
         if (word.text.empty())
             continue;
+        const ParamEntry* entry = description.find(word.address);
         if (!IsHexText(word.text)) {
-            const ParamEntry* entry = description.find(word.address);
             const std::string name = entry != nullptr ? ParamName(*entry) : AddressText(word.address);
             failure = "“" + name + "”" + std::string(kNotHexValueText) + AddressLine(word.address);
+            return false;
+        }
+        // Never cut: a wider text would lose digits on the wire.
+        if (word.text.size() > 4 && entry != nullptr) {
+            failure = outOfRange(*entry, word.address);
             return false;
         }
         // The printer takes exactly four digits.
@@ -198,7 +222,7 @@ bool UpdatePrinter(const ModelDescription& description, ConfigContext& c, Config
     // Everything is taken and checked first, so a bad value sends nothing.
     std::vector<AddressedWord> words;
     std::string failure;
-    if (!TakeUpdateWords(description, model, state, words, failure)) {
+    if (!TakeUpdateWords(description, model, state, words, failure, c.writes)) {
         Show(c, failure);
         model.at("btnSetPrint").enabled = true;
         return false;
@@ -210,7 +234,7 @@ bool UpdatePrinter(const ModelDescription& description, ConfigContext& c, Config
     int done = 0;
     for (const AddressedWord& word : words) {
         if (!WriteConfigWord(c.link, word.address, word.text))
-            return UpdateFailed(c, model);
+            return UpdateFailed(c, model, c.link.Lost() ? "\n" + LinkFailure(c.link) : std::string());
         if (c.progress)
             c.progress(++done, total);
     }
@@ -220,6 +244,9 @@ bool UpdatePrinter(const ModelDescription& description, ConfigContext& c, Config
     CloseCommedCheck(c.link, !framing.checkOnAfter);
     if (framing.settleMs > 0)
         c.clock.sleep(framing.settleMs);
+    // Frames the kernel took may never have reached a printer that went away.
+    if (!c.link.FinishWrites(kConfigWriteTimeoutMs))
+        return UpdateFailed(c, model, "\n" + LinkFailure(c.link));
     Show(c, description.updateDoneText);
     model.at("btnSetPrint").enabled = true;
     return true;

@@ -15,11 +15,15 @@
 
 namespace kova {
 
+// Which rows an update writes; an empty filter writes them all.
+using RowFilter = std::function<bool(const ParamEntry&)>;
+
 struct ConfigContext {
     PortIO& link;
     Prompt& prompt;
     Clock& clock; // the reply waits and the pause after an update
     std::function<void(int done, int total)> progress = {};
+    RowFilter writes = {};
 };
 
 // Reads all words into the model. False, with its message shown, when the
@@ -35,6 +39,6 @@ bool UpdatePrinter(const ModelDescription& description, ConfigContext& c, Config
 // The words an update sends, in its order, each four digits long. False when
 // a value is unfit: failure holds the message, and nothing may be sent.
 bool TakeUpdateWords(const ModelDescription& description, const ConfigModel& model, const EepromState& state,
-                     std::vector<AddressedWord>& words, std::string& failure);
+                     std::vector<AddressedWord>& words, std::string& failure, const RowFilter& writes = {});
 
 } // namespace kova

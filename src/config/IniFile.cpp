@@ -11,8 +11,6 @@ namespace kova {
 
 namespace {
 
-constexpr std::string_view kNewLine = "\r\n";
-
 struct Line {
     std::size_t begin;
     std::size_t end;  // before the CR LF or LF
@@ -133,6 +131,15 @@ Found Find(const std::string& text, std::string_view section, std::string_view k
     return f;
 }
 
+// The line break that ends the last line before pos, CR LF when none does.
+std::string_view BreakBefore(const std::string& text, std::size_t pos)
+{
+    const std::size_t lf = pos == 0 ? std::string::npos : text.rfind('\n', pos - 1);
+    if (lf == std::string::npos)
+        return "\r\n";
+    return lf > 0 && text[lf - 1] == '\r' ? "\r\n" : "\n";
+}
+
 } // namespace
 
 bool IniFile::load(const std::string& path, std::string& error)
@@ -161,6 +168,8 @@ bool IniFile::has(std::string_view section, std::string_view key) const
 void IniFile::write(std::string_view section, std::string_view key, std::string_view value)
 {
     const Found f = Find(text_, section, key);
+    // Added lines end as the lines around them do; a new file gets CR LF.
+    const std::string_view kNewLine = BreakBefore(text_, f.section ? f.insertAt : text_.size());
     const std::string entry = std::string(key) + "=" + std::string(value);
     if (f.key) {
         text_.replace(f.valueBegin, f.valueEnd - f.valueBegin, value);

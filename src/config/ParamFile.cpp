@@ -69,17 +69,61 @@ bool ParseFileFlag(std::string_view text, std::uint16_t& word)
     return true;
 }
 
-std::string NotHexMessage(std::string_view section, const std::string& value)
+// The baud characters a model knows; anything else picks no rate for sure.
+bool KnownBaudCode(const ModelDescription& description, std::string_view value)
 {
+    if (value.empty())
+        return false;
+    const char code = static_cast<char>(std::toupper(static_cast<unsigned char>(value.back())));
+    return std::string_view("0123456789AB").find(code) != std::string_view::npos ||
+           (code == 'C' && description.has56000Item());
+}
+
+// Why a file's value cannot be loaded as it stands, naming its section, key
+// and range; empty when it fits. strictBaud: an unknown rate is unfit too.
+std::string FileValueProblem(const ModelDescription& description, const ParamEntry& entry,
+                             const std::string& value, bool strictBaud)
+{
+    std::string problem;
+    switch (CheckValue(entry, value)) {
+    case ValueFault::None:
+        if (entry.kind != ParamKind::Baud || !strictBaud || KnownBaudCode(description, value))
+            return {};
+        problem = std::string(kFileOutOfRangeText) + (description.has56000Item() ? "0~9, A, B, C" : "0~9, A, B");
+        break;
+    case ValueFault::NotANumber:
+        problem = entry.kind == ParamKind::Counter ? kFileNotDecimalText : kFileNotHexText;
+        break;
+    case ValueFault::OutOfRange: problem = std::string(kFileOutOfRangeText) + std::string(ValueRangeText(entry)); break;
+    }
     std::string text = "\"";
-    text += section;
+    text += entry.section;
     text += '"';
     text += kFileValueText;
     text += '"';
     text += value;
     text += '"';
-    text += kFileNotHexText;
+    text += problem;
+    text += "\n";
+    text += kFileKeyText;
+    text += entry.key;
     return text;
+}
+
+bool KeyPresent(const IniFile& ini, const ParamEntry& entry)
+{
+    return ini.has(entry.section, entry.key) ||
+           (entry.key == "TPH_Sensor_F" && ini.has("TPH To Sensor(T) Distance", entry.key));
+}
+
+// Every row a load takes from the file, the extended group's included.
+std::vector<const ParamEntry*> FileRows(const ModelDescription& description)
+{
+    std::vector<const ParamEntry*> rows = LoadOrder(description);
+    for (const ParamEntry* entry : SaveOrder(description))
+        if (entry->fileExtended)
+            rows.push_back(entry);
+    return rows;
 }
 
 bool ExtendedEnabled(const ModelDescription& description, const ConfigModel& model)
@@ -105,20 +149,29 @@ void SetExtendedEnabled(const ModelDescription& description, ConfigModel& model,
 }
 
 // An older file has no value for the switch: the group is disabled and empty.
-void LoadExtendedGroup(const ModelDescription& description, const IniFile& ini, ConfigModel& model)
+bool LoadExtendedGroup(const ModelDescription& description, const IniFile& ini, ConfigModel& model,
+                       Prompt& prompt)
 {
     const ParamEntry* extendedSwitch = description.find(description.extendedSwitch);
     if (extendedSwitch == nullptr)
-        return;
+        return true;
     std::string& switchText = model.at(extendedSwitch->control).text;
     switchText = ini.read(extendedSwitch->section, extendedSwitch->key, "");
     const bool newer = !switchText.empty();
     SetExtendedEnabled(description, model, newer);
     for (const ParamEntry* entry : SaveOrder(description)) {
-        if (entry->fileExtended && entry != extendedSwitch)
-            model.at(entry->control).text =
-                ini.read(entry->section, entry->key, newer ? entry->fileDefault : std::string_view());
+        if (!entry->fileExtended || entry == extendedSwitch)
+            continue;
+        const std::string value =
+            ini.read(entry->section, entry->key, newer ? entry->fileDefault : std::string_view());
+        if (const std::string problem = FileValueProblem(description, *entry, value, false);
+            !problem.empty() && !value.empty()) {
+            prompt.message(problem, std::string(kConfigCaption), Icon::Error);
+            return false;
+        }
+        model.at(entry->control).text = value;
     }
+    return true;
 }
 
 } // namespace
@@ -177,15 +230,18 @@ bool LoadConfigFile(const ModelDescription& description, ConfigModel& model, Eep
         description.has56000Item() ? description.find(static_cast<std::uint8_t>(description.usbIdAddress)) : nullptr;
     for (const ParamEntry* entry : LoadOrder(description)) {
         const std::string value = ini.read(entry->section, entry->key, entry->fileDefault);
+        // A value the printer cannot take as it stands stops the load before a
+        // control could cut it down unseen.
+        if (const std::string problem = FileValueProblem(description, *entry, value, false); !problem.empty()) {
+            prompt.message(problem, kCaption, Icon::Error);
+            return false;
+        }
         switch (entry->kind) {
         case ParamKind::Word:
         case ParamKind::Counter: model.at(entry->control).text = value; break;
         case ParamKind::Flags: {
             std::uint16_t word = 0;
-            if (!ParseFileFlag(value, word)) {
-                prompt.message(NotHexMessage(entry->section, value), kCaption, Icon::Error);
-                return false;
-            }
+            ParseFileFlag(value, word);
             ShowWord(*entry, WordToHex(word), model, state);
             break;
         }
@@ -200,11 +256,28 @@ bool LoadConfigFile(const ModelDescription& description, ConfigModel& model, Eep
         if (entry->key == "TPH_Sensor_F" && !ini.has(entry->section, entry->key))
             model.at(entry->control).text = ini.read("TPH To Sensor(T) Distance", entry->key, "00E4");
     }
-    LoadExtendedGroup(description, ini, model);
+    if (!LoadExtendedGroup(description, ini, model, prompt))
+        return false;
 
     model.at("btnSetPrint").enabled = true;
     model.at("btnWrintFile").enabled = true;
     return true;
+}
+
+FileCheck CheckConfigFile(const ModelDescription& description, const IniFile& ini)
+{
+    FileCheck check;
+    for (const ParamEntry* entry : FileRows(description)) {
+        if (!KeyPresent(ini, *entry)) {
+            check.missing.push_back(entry);
+            continue;
+        }
+        check.anyKey = true;
+        const std::string value = ini.read(entry->section, entry->key, entry->fileDefault);
+        if (check.unfit.empty())
+            check.unfit = FileValueProblem(description, *entry, value, true);
+    }
+    return check;
 }
 
 bool WriteParamFile(const ModelDescription& description, const ConfigModel& model, const EepromState& state,

@@ -3,8 +3,10 @@
 // into the controls, walking the model's table.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/ConfigModel.h"
+#include "config/IniFile.h"
 #include "config/ModelDescription.h"
 #include "link/PortIO.h"
 #include "platform/Prompt.h"
@@ -24,6 +26,14 @@ bool SaveConfigFile(const ModelDescription& description, const ConfigModel& mode
 // loaded before it stays.
 bool LoadConfigFile(const ModelDescription& description, ConfigModel& model, EepromState& state,
                     const std::string& path, Prompt& prompt);
+
+// What a parameter file holds for a model, found before anything is sent.
+struct FileCheck {
+    bool anyKey = false;                    // at least one of the model's keys is there
+    std::vector<const ParamEntry*> missing; // rows without their key: left unwritten
+    std::string unfit;                      // the first value that cannot go out as it is; empty: none
+};
+FileCheck CheckConfigFile(const ModelDescription& description, const IniFile& ini);
 
 // Asks for the name and saves; no message unless the save fails. False on
 // cancel or failure.

@@ -259,6 +259,20 @@ bool PortIO::DrainOutput(std::int64_t timeoutMs)
     return drainLocked(timeoutMs);
 }
 
+bool PortIO::FinishWrites(std::int64_t timeoutMs)
+{
+    std::lock_guard lock(io_);
+    if (PortType.load() == kPortSerial) {
+        if (!com_)
+            return false;
+        const bool drained = drainLocked(timeoutMs);
+        if (com_ && com_->waitWritable(0) == IoStatus::Gone)
+            loseLocked();
+        return drained && !lost_;
+    }
+    return PortOpened && !lost_;
+}
+
 bool PortIO::WritePort(const void* buffer, std::size_t count)
 {
     std::lock_guard lock(io_);
@@ -391,7 +405,7 @@ void PortIO::FlushReply()
     const bool serial = PortType.load() == kPortSerial;
     std::string text = serial ? ReadPort() : std::string();
     if (ReceiveSink* sink = sink_.load(); sink && !text.empty())
-        sink->append(sink->hexView() ? NotationToHex(text, text.size()) : text);
+        sink->append(sink->hexView() ? BytesToHexView(text, text.size()) : text);
     if (serial) {
         std::lock_guard lock(io_);
         if (com_)

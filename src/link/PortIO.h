@@ -88,6 +88,10 @@ public:
     bool WaitForYReply();
     // Waits until the serial output has left, at most timeoutMs.
     bool DrainOutput(std::int64_t timeoutMs);
+    // For the end of a job: the output has left and the printer is still
+    // there. False when it went away (LastError says why) or its output did
+    // not leave in time.
+    bool FinishWrites(std::int64_t timeoutMs);
     // Closes whatever link is open, as the program does at exit.
     void CloseLink();
 

@@ -23,22 +23,29 @@ bool Fail(const std::string& path, int err, std::string& error)
     return false;
 }
 
-// Saving through a symbolic link must replace the file it points to, not the link.
-std::string FollowLink(const std::string& path)
-{
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-        return path;
-    char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved) == nullptr)
-        return path;
-    return resolved;
-}
-
 std::string FolderOf(const std::string& file)
 {
     const std::size_t slash = file.rfind('/');
     return slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+}
+
+// Saving through a symbolic link writes the file it points to, as editors do,
+// even one that does not exist yet; the link stays.
+std::string FollowLink(const std::string& path)
+{
+    std::string at = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return at;
+        char target[PATH_MAX];
+        const ssize_t n = ::readlink(at.c_str(), target, sizeof target - 1);
+        if (n <= 0)
+            return at;
+        const std::string next(target, static_cast<std::size_t>(n));
+        at = next.front() == '/' ? next : FolderOf(at) + "/" + next;
+    }
+    return at;
 }
 
 // O_EXCL with mode 0666 rather than mkstemp, so a new file gets the usual umask permissions.
@@ -81,6 +88,49 @@ void SyncFolderOf(const std::string& file)
 
 } // namespace
 
+int OpenRegularFile(const std::string& path, std::string& error)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        Fail(path, errno, error);
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        ::close(fd);
+        error = path + ": " + (err == EISDIR ? std::system_category().message(err) : std::string(kNotRegularFile));
+        return -1;
+    }
+    // Reads of a regular file never block; the flag only kept open() from waiting.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+std::string CheckOutputFile(const std::string& path)
+{
+    std::string error;
+    const std::string target = FollowLink(path);
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode))
+            return path + ": " +
+                   (S_ISDIR(st.st_mode) ? std::system_category().message(EISDIR) : std::string(kNotRegularFile));
+        if (::access(target.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0)
+            return path + ": " + std::system_category().message(EACCES);
+        return {};
+    }
+    const std::string folder = FolderOf(target);
+    struct stat dir {};
+    if (::stat(folder.c_str(), &dir) != 0)
+        return path + ": " + std::system_category().message(errno);
+    if (!S_ISDIR(dir.st_mode))
+        return path + ": " + std::system_category().message(ENOTDIR);
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return path + ": " + std::system_category().message(errno);
+    return {};
+}
+
 std::string ApplyTxtFilter(const std::string& path, int filterIndex)
 {
     if (filterIndex != 0)
@@ -102,9 +152,12 @@ bool WriteFileReplacing(const std::string& path, std::string_view bytes, std::st
     const std::string target = FollowLink(path);
     struct stat old {};
     const bool existed = ::stat(target.c_str(), &old) == 0;
-    // rename would replace a read-only file too; a save must not.
-    if (existed && ::access(target.c_str(), W_OK) != 0)
-        return Fail(path, errno, error);
+    if (existed && !S_ISREG(old.st_mode))
+        return Fail(path, S_ISDIR(old.st_mode) ? EISDIR : EINVAL, error);
+    // rename would replace a read-only file too, and root may write any; a
+    // save must not replace a file nobody may write.
+    if (existed && (::access(target.c_str(), W_OK) != 0 || (old.st_mode & 0222) == 0))
+        return Fail(path, EACCES, error);
 
     std::string temp;
     const int fd = CreateTemp(target, temp);
@@ -135,9 +188,10 @@ bool WriteFileReplacing(const std::string& path, std::string_view bytes, std::st
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error)
 {
     bytes.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO is refused rather than waited on.
+    const int fd = OpenRegularFile(path, error);
     if (fd < 0)
-        return Fail(path, errno, error);
+        return false;
     char chunk[65536];
     for (;;) {
         const ssize_t n = ::read(fd, chunk, sizeof chunk);

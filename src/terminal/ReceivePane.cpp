@@ -94,7 +94,8 @@ std::size_t ByteOffsetOfChar(std::string_view bytes, std::size_t charIndex)
 ReceivePane::Edit ReceivePane::insertReceived(std::string_view chunk, std::size_t fromChar,
                                               std::size_t toChar, std::size_t& caretChar)
 {
-    const std::string shown = hex_ ? NotationToHex(chunk, chunk.size()) : std::string(chunk);
+    // Received bytes are shown as they came: never decoded as escapes.
+    const std::string shown = hex_ ? BytesToHexView(chunk, chunk.size()) : std::string(chunk);
     if (fromChar > toChar)
         std::swap(fromChar, toChar);
     fromChar = std::min(fromChar, chars_);
@@ -141,7 +142,7 @@ void ReceivePane::clear()
 bool ReceivePane::setHex(bool checked)
 {
     if (checked) {
-        text_ = NotationToHex(text_, text_.size());
+        text_ = BytesToHexView(text_, text_.size());
     } else {
         if (text_.empty()) {
             hex_ = false;
@@ -149,7 +150,7 @@ bool ReceivePane::setHex(bool checked)
         }
         std::string compact;
         const int n = CheckHexText(text_, compact);
-        text_ = HexToNotation(compact, n > 0 ? static_cast<std::size_t>(n) : 0);
+        text_ = HexToBytes(compact, n > 0 ? static_cast<std::size_t>(n) : 0);
     }
     hex_ = checked;
     chars_ = DisplayLength(text_);
@@ -159,7 +160,7 @@ bool ReceivePane::setHex(bool checked)
 std::string ReceivePane::bytesToSave() const
 {
     if (!hex_)
-        return NotationToBytes(text_, text_.size());
+        return text_;
     std::string compact;
     const int n = CheckHexText(text_, compact);
     return n > 0 ? HexToBytes(compact, static_cast<std::size_t>(n)) : std::string();

@@ -167,8 +167,7 @@ int CheckHexText(std::string_view hexText, std::string& compactHex, std::size_t&
         char c = i < hexText.size() ? hexText[i] : ' ';
         if (c >= 'a' && c <= 'f')
             c = static_cast<char>(c - 'a' + 'A');
-        const bool lineBreak = lineBreakAt(hexText, i);
-        if (c == ' ' || lineBreak) {
+        if (c == ' ' || c == '\r' || c == '\n') {
             if (count == 1) {
                 out.insert(out.size() - 1, 1, '0');
             } else if (count > 2) {
@@ -176,11 +175,7 @@ int CheckHexText(std::string_view hexText, std::string& compactHex, std::size_t&
                 return -2;
             }
             count = 0;
-            if (lineBreak) {
-                out += "\r\n";
-                ++i;
-            }
-        } else if (hexValue(c) >= 0 || c == '\r' || c == '\n') {
+        } else if (hexValue(c) >= 0) {
             if (count == 0)
                 groupStart = i;
             out += c;
@@ -200,27 +195,24 @@ int CheckHexText(std::string_view hexText, std::string& compactHex, std::size_t&
     return static_cast<int>(compactHex.size());
 }
 
-std::string NotationToHex(std::string_view text, std::size_t length)
+std::string BytesToHexView(std::string_view bytes, std::size_t count)
 {
-    text = text.substr(0, length);
+    bytes = bytes.substr(0, count);
     std::string out;
-    out.reserve(text.size() * 3);
-    for (std::size_t i = 0; i < text.size();) {
-        unsigned char value = 0;
-        if (lineBreakAt(text, i)) {
+    out.reserve(bytes.size() * 3);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        appendHex(out, byteOf(bytes[i]));
+        out += ' ';
+        if (bytes[i] == '\n' && i > 0 && bytes[i - 1] == '\r')
             out += "\r\n";
-            i += 2;
-        } else if (escapeAt(text, i, value)) {
-            appendHex(out, value);
-            out += ' ';
-            i += 6;
-        } else {
-            appendHex(out, byteOf(text[i]));
-            out += ' ';
-            ++i;
-        }
     }
     return out;
+}
+
+std::string NotationToHex(std::string_view text, std::size_t length)
+{
+    const std::string bytes = NotationToBytes(text, length);
+    return BytesToHexView(bytes, bytes.size());
 }
 
 std::string HexToNotation(std::string_view compactHex, std::size_t length)

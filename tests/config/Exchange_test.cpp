@@ -381,7 +381,7 @@ TEST(Exchange, ShortEditsArePaddedAndEmptyOnesLeftOut)
     };
     const Case cases[] = {
         {"0400", STX + "KE000400"}, {"50", STX + "KE000050"},    {"7", STX + "KE000007"},
-        {"abc", STX + "KE000abc"},  {"12345", STX + "KE001234"}, {"", ""},
+        {"abc", STX + "KE000abc"},  {"", ""},
     };
     for (const ModelRow& row : kModelRows) {
         for (const Case& c : cases) {
@@ -398,7 +398,7 @@ TEST(Exchange, ShortEditsArePaddedAndEmptyOnesLeftOut)
     }
 }
 
-TEST(Exchange, ValuesThatAreNotHexadecimalSendNothing)
+TEST(Exchange, UnfitValuesSendNothing)
 {
     struct Case {
         const ModelDescription& model;
@@ -412,6 +412,12 @@ TEST(Exchange, ValuesThatAreNotHexadecimalSendNothing)
         {ModelA(), "EditUserID", "ID 1", "“客户身份验证ID”的值只能是十六进制数字!\n地址:0x50"},
         {ModelA(), "PrintTicketNumber", "12a", std::string(kUpdateFailText) + "\n地址:0x0A"},
         {ModelA(), "PrintTicketNumber", "", std::string(kUpdateFailText) + "\n地址:0x0A"},
+        // Wider or larger than the word: never cut or wrapped.
+        {ModelA(), "LabelLen", "12345", "“标签长度”的值超出范围: 0~FFFF (至多4位十六进制数)\n地址:0x00"},
+        {ModelA(), "EditUserID", "0400FFFF", "“客户身份验证ID”的值超出范围: 0~FFFF (至多4位十六进制数)\n地址:0x50"},
+        {ModelA(), "PrintTicketNumber", "-1", "“张数记录(张)”的值超出范围: 0~4294967295\n地址:0x0A"},
+        {ModelA(), "PrintTicketNumber", "4294967296", "“张数记录(张)”的值超出范围: 0~4294967295\n地址:0x0A"},
+        {ModelA(), "PrintTicketNumber", "99999999999999999999999", "“张数记录(张)”的值超出范围: 0~4294967295\n地址:0x0A"},
         {ModelB(), "LabelLen", "12G", "“标签长度”的值只能是十六进制数字!\n地址:0x00"},
         {ModelB(), "ValidSpeed", "-1", "“速度上下限制”的值只能是十六进制数字!\n地址:0x28"},
         {ModelB(), "PrintTicketNumber", "12a", std::string(kUpdateFailText) + "\n地址:0x0A"},
@@ -442,7 +448,9 @@ TEST(Exchange, AFailedWriteEndsTheUpdateBeforeItsClosingFrames)
 
         EXPECT_FALSE(UpdatePrinter(row.model, rig.context, model, state));
 
-        EXPECT_EQ(rig.prompt.messages(), std::vector<std::string>{std::string(kUpdateFailText)});
+        EXPECT_EQ(rig.prompt.messages(),
+                  std::vector<std::string>{std::string(kUpdateFailText) +
+                                           "\n/dev/ttyS0: the device is gone (unplugged or closed)"});
         EXPECT_EQ(WrittenAddresses(Frames(rig.line.wire)).size(), 0u);
         EXPECT_EQ(rig.line.wire.find(STX + "JX00"), std::string::npos);
         EXPECT_TRUE(model.at("btnSetPrint").enabled);

@@ -154,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "[A]\r\nK=1\r\n[B]\r\nK=2\r\nL=3"},
         WriteCase{"AppendToEmptySectionHeaderAtEnd", "[A]", "A", "K", "1", "[A]\r\nK=1"},
         WriteCase{"AppendToFirstOfDuplicateSections", "[A]\nX=1\n[a]\nK=2\n", "A", "K", "3",
-                  "[A]\nX=1\nK=3\r\n[a]\nK=2\n"},
+                  "[A]\nX=1\nK=3\n[a]\nK=2\n"},
+        WriteCase{"AddedLinesFollowTheFilesLineEnds", "[A]\nX=1\n", "B", "K", "3", "[A]\nX=1\n[B]\nK=3\n"},
         WriteCase{"NewSectionAtEnd", "[A]\r\nK=1\r\n", "B", "L", "2", "[A]\r\nK=1\r\n[B]\r\nL=2\r\n"},
         WriteCase{"NewSectionAfterMissingFinalBreak", "[A]\r\nK=1", "B", "L", "2",
                   "[A]\r\nK=1\r\n[B]\r\nL=2\r\n"},
@@ -209,7 +210,7 @@ TEST_F(IniFileTest, HandEditedFileKeepsEveryOtherByteAcrossSaves)
                                  "Baud =115200\r\n"
                                  "  ; keep me\n"
                                  "Extra==odd\n"
-                                 "Stop=1\r\n"
+                                 "Stop=1\n"
                                  "\n"
                                  "[Other]\r\n"
                                  "\tTab\t=\t\xB4\xF2\xD3\xA1\r\n"

@@ -334,7 +334,6 @@ TEST(ParamFile, SaveThenLoadGivesTheSameModel)
         }
         if (description == &ModelA()) {
             model.at("USB_DEVICE_ID").text = "0301";
-            model.at("EditUserID").text = "12345"; // longer than a word: kept whole
             model.at("RgUSBMode").index = 1;
             model.at("RgPrinterType").index = 0;
             SetBaud56000(model, state, false);
@@ -545,6 +544,78 @@ TEST(ParamFile, NonHexFlagWordStopsTheLoadNamingItsSection)
         EXPECT_EQ(model.at("LabelLen").text, "0190");
         EXPECT_EQ(model.at(c.later).text, c.laterText);
         EXPECT_EQ(model.at("MEDIA_SENSITIVE_SET").text, "");
+    }
+}
+
+TEST(ParamFile, AValueThatCannotGoOutAsItIsStopsTheLoad)
+{
+    struct Case {
+        const ModelDescription& model;
+        std::vector<std::string> lines;
+        std::string message;
+    };
+    const Case cases[] = {
+        {ModelA(), {"[Label Len]", "LabelLen=12345"},
+         "\"Label Len\" 的值 \"12345\" 超出范围: 0~FFFF (至多4位十六进制数)\n键: LabelLen"},
+        {ModelA(), {"[User Id]", "UserId=0400FFFF"},
+         "\"User Id\" 的值 \"0400FFFF\" 超出范围: 0~FFFF (至多4位十六进制数)\n键: UserId"},
+        {ModelA(), {"[Tph Width]", "TphWidth=03G0"}, "\"Tph Width\" 的值 \"03G0\" 不是有效的十六进制数\n键: TphWidth"},
+        {ModelB(), {"[Print Ticket Number]", "PrintTicketNumber=-1"},
+         "\"Print Ticket Number\" 的值 \"-1\" 超出范围: 0~4294967295\n键: PrintTicketNumber"},
+        {ModelB(), {"[Print Ticket Number]", "PrintTicketNumber=4294967296"},
+         "\"Print Ticket Number\" 的值 \"4294967296\" 超出范围: 0~4294967295\n键: PrintTicketNumber"},
+        {ModelB(), {"[Print Ticket Number]", "PrintTicketNumber=12a"},
+         "\"Print Ticket Number\" 的值 \"12a\" 不是有效的十进制数\n键: PrintTicketNumber"},
+        {ModelB(), {"[System Set 1]", "SystemSet1=1FFFF"},
+         "\"System Set 1\" 的值 \"1FFFF\" 超出范围: 0~FFFF\n键: SystemSet1"},
+        {ModelA(), {"[MEDIA_SENSITIVE_SET]", "MEDIA_SENSITIVE_SET=0001", "[LABEL_LENGTH_T]", "LABEL_LENGTH_T=10000"},
+         "\"LABEL_LENGTH_T\" 的值 \"10000\" 超出范围: 0~FFFF (至多4位十六进制数)\n键: LABEL_LENGTH_T"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines.back());
+        ConfigModel model = MakeInitialModel(c.model);
+        EepromState state;
+        RecordingPrompt prompt;
+        EXPECT_FALSE(Load(c.model, Lines(c.lines), model, state, prompt));
+        EXPECT_EQ(prompt.messages(), std::vector<std::string>{c.message});
+        EXPECT_FALSE(model.at("btnSetPrint").enabled);
+    }
+}
+
+TEST(ParamFile, ACheckTellsWhatAFileHoldsForAModel)
+{
+    struct Case {
+        const char* name;
+        const ModelDescription& model;
+        std::string bytes;
+        bool anyKey;
+        std::size_t missing;
+        bool unfit;
+    };
+    std::string random(4096, '\0');
+    for (std::size_t i = 0; i < random.size(); ++i)
+        random[i] = static_cast<char>((i * 7919 + 13) % 251);
+    const std::size_t rowsB = ModelB().table.size();
+    const Case cases[] = {
+        {"empty", ModelB(), "", false, rowsB, false},
+        {"random bytes", ModelB(), random, false, rowsB, false},
+        {"unrelated sections", ModelB(), Lines({"[Port]", "Baud=9600", "[Label]", "LabelLen=1"}), false, rowsB, false},
+        {"one key", ModelB(), Lines({"[Label Len]", "LabelLen=0190"}), true, rowsB - 1, false},
+        {"unknown rate", ModelB(), Lines({"[Bund Set]", "BundSet=Z"}), true, rowsB - 1, true},
+        {"56000 on model B", ModelB(), Lines({"[Bund Set]", "BundSet=C"}), true, rowsB - 1, true},
+        {"56000 on model A", ModelA(), Lines({"[Bund Set]", "BundSet=C"}), true, 0, false},
+        {"too wide", ModelA(), Lines({"[Label Len]", "LabelLen=12345"}), true, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IniFile ini;
+        ini.setText(c.bytes);
+        const FileCheck check = CheckConfigFile(c.model, ini);
+        EXPECT_EQ(check.anyKey, c.anyKey);
+        if (&c.model == &ModelB()) {
+            EXPECT_EQ(check.missing.size(), c.missing);
+        }
+        EXPECT_EQ(!check.unfit.empty(), c.unfit) << check.unfit;
     }
 }
 

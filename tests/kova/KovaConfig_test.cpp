@@ -144,8 +144,11 @@ TEST(KovaConfig, ModelBIsFoundByTheProbeAndWrittenWithItsOwnFraming)
     EXPECT_NE(r.err.find("word 43/43"), std::string::npos) << r.err; // model B's 43 words
     r = Kova({"config", "write", path, "--port", second.path()});
     EXPECT_EQ(r.status, 0) << r.err;
+    // The probe, two check-off frames, 41 words and the check-off frames again.
+    std::vector<std::string> frames;
+    for (int i = 0; i < 300 && frames.size() < 1 + 2 + 41 + 2; ++i, usleep(10000))
+        frames = second.commands();
     EXPECT_EQ(second.word(0x18), 0x0123);
-    const std::vector<std::string> frames = second.commands();
     ASSERT_FALSE(frames.empty());
     EXPECT_EQ(frames.back(), "\x02JX01"); // check-off frames after the words: no finish, no check-on
     std::remove(path.c_str());

@@ -185,7 +185,7 @@ TEST_F(PortIOTest, FlushReplyShowsEveryByteAsTheSinkAsks)
     sink.hex = true;
     line.arrive(std::string("OK\0\r\n", 5));
     link.FlushReply();
-    EXPECT_EQ(sink.shown, "4F 4B 00 \r\n");
+    EXPECT_EQ(sink.shown, "4F 4B 00 0D 0A \r\n");
     EXPECT_EQ(link.ReadPending(), "");
 }
 

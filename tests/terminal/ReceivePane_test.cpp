@@ -85,19 +85,33 @@ TEST(ReceivePane, ChunkReplacesTheSelection)
     EXPECT_EQ(view.text, Chars(DisplayText(pane.Text())));
 }
 
-TEST(ReceivePane, HexViewAndBack)
+TEST(ReceivePane, EveryViewAndTheSaveKeepTheBytesThatCame)
 {
+    // Bytes that look like an escape are bytes, never decoded: text view, hex
+    // view, the way back and the save all hold exactly what came.
+    const std::string first("A\0\r\n", 4);
+    const std::string second = "<\\x41>\x02";
+    const std::string all = first + second;
     ReceivePane pane;
     std::size_t caret = 0;
-    pane.insertReceived(std::string("A\0\r\n", 4), 0, 0, caret);
+    pane.insertReceived(first, 0, 0, caret);
+    pane.insertReceived(second, pane.chars(), pane.chars(), caret);
+    EXPECT_EQ(pane.Text(), all);
+    EXPECT_EQ(pane.bytesToSave(), all);
     ASSERT_TRUE(pane.setHex(true));
-    EXPECT_EQ(pane.Text(), "41 00 \r\n");
-    pane.insertReceived("<\\x41>\x02", pane.chars(), pane.chars(), caret);
-    EXPECT_EQ(pane.Text(), "41 00 \r\n41 02 ");
-    EXPECT_EQ(pane.bytesToSave(), std::string("A\0\r\nA\x02", 6));
+    EXPECT_EQ(pane.Text(), "41 00 0D 0A \r\n3C 5C 78 34 31 3E 02 ");
+    EXPECT_EQ(pane.bytesToSave(), all);
+    pane.insertReceived(second, pane.chars(), pane.chars(), caret);
+    EXPECT_EQ(pane.bytesToSave(), all + second);
     ASSERT_TRUE(pane.setHex(false));
-    EXPECT_EQ(pane.Text(), "A<\\x00>\r\nA<\\x02>");
-    EXPECT_EQ(pane.bytesToSave(), std::string("A\0\r\nA\x02", 6));
+    EXPECT_EQ(pane.Text(), all + second);
+    EXPECT_EQ(pane.bytesToSave(), all + second);
+
+    // A reply longer than one read is kept whole.
+    const std::string longReply(5000, 'x');
+    pane.clear();
+    pane.insertReceived(longReply, 0, 0, caret);
+    EXPECT_EQ(pane.bytesToSave(), longReply);
 
     pane.clear();
     EXPECT_FALSE(pane.setHex(false)); // nothing to convert: just unchecked

@@ -120,18 +120,19 @@ TEST(BytesToHex, EveryByteIsTwoDigitsAndASpaceOnOneLine)
         [](const std::string& s) { return BytesToHex(s, kAll); });
 }
 
-TEST(NotationToHex, EscapesShowTheirByteAndLineBreaksStay)
+TEST(NotationToHex, EveryByteShowsAndLinesStayLines)
 {
+    // A line break in the hex view is layout after the bytes 0D 0A, never a byte.
     ExpectAll(
         {
             {"", ""},
-            {"ABC<\\x01>\r\nD", "41 42 43 01 \r\n44 "},
+            {"ABC<\\x01>\r\nD", "41 42 43 01 0D 0A \r\n44 "},
             {"<\\x0d>", "0D "},
             {"<\\Xff>", "FF "},
-            {"<\\x0D><\\x0A>", "0D 0A "},
+            {"<\\x0D><\\x0A>", "0D 0A \r\n"},
             {"\r", "0D "},
             {"\n\r", "0A 0D "},
-            {"\r\r\n", "0D \r\n"},
+            {"\r\r\n", "0D 0D 0A \r\n"},
             {"<\\x41", "3C 5C 78 34 31 "},
             {"\xD6\xD0\0"s, "D6 D0 00 "},
         },
@@ -154,14 +155,15 @@ TEST(CheckHexText, BuildsCompactHexOrReportsTheFault)
         {"a b ff", 6, "0A0BFF", 6},
         {"  41   42  ", 4, "4142", 11},
         {"41 4", 4, "4104", 4},
-        {"41\r\n42", 6, "41\r\n42", 6},
-        {"\r\n\r\n", 4, "\r\n\r\n", 4},
-        {"5\r\n", 4, "05\r\n", 3},
-        {"41 \r\n 42 ", 6, "41\r\n42", 9},
-        // A CR or LF outside a pair counts as a digit.
-        {"41 \n", 4, "410\n", 4},
-        {"\n\r", 2, "\n\r", 2},
-        {"41\n", -2, "", 2},
+        // Line breaks, CR LF or either alone, separate groups and are no bytes.
+        {"41\r\n42", 4, "4142", 6},
+        {"\r\n\r\n", 0, "", 4},
+        {"5\r\n", 2, "05", 3},
+        {"41 \r\n 42 ", 4, "4142", 9},
+        {"02 6B \r\n", 4, "026B", 8},
+        {"41 \n", 2, "41", 4},
+        {"\n\r", 0, "", 2},
+        {"41\n42\r43", 6, "414243", 8},
         // Too many digits in a group: the third digit is the fault.
         {"4142 43", -2, "", 2},
         {"414", -2, "", 2},

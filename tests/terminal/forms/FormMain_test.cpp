@@ -180,11 +180,11 @@ TEST_F(MainFormTest, TypedCommandsReachThePrinterAndRepliesShowInBothViews)
     ASSERT_TRUE(WaitFor([&] { return shown().endsWith(QString::fromUtf8("\nOK\u2400!")); }))
         << shown().toStdString();
     get<QCheckBox>("Cb_ShowHex1")->setChecked(true);
-    EXPECT_TRUE(shown().endsWith("30 \n4F 4B 00 21 ")) << shown().toStdString();
+    EXPECT_TRUE(shown().endsWith("30 0D 0A \n4F 4B 00 21 ")) << shown().toStdString();
     printer.send("Y");
     ASSERT_TRUE(WaitFor([&] { return shown().endsWith("21 59 "); })) << shown().toStdString();
     get<QCheckBox>("Cb_ShowHex1")->setChecked(false);
-    EXPECT_TRUE(shown().endsWith(QString::fromUtf8("\nOK<\\x00>!Y"))) << shown().toStdString();
+    EXPECT_TRUE(shown().endsWith(QString::fromUtf8("\nOK\u2400!Y"))) << shown().toStdString();
 }
 
 TEST_F(MainFormTest, LeavingHexViewWithBadTextSpringsBack)
@@ -229,7 +229,7 @@ TEST_F(MainFormTest, PagesKeepTheirTextAcrossViews)
     EXPECT_TRUE(get<QAction>("N5")->isEnabled());
     get<QCheckBox>("Cb_ShowHex")->setChecked(true); // page 2 goes to hex view
     form.N5Click();
-    EXPECT_EQ(memoSend()->toPlainText(), "41 01 \nB4 F2 D3 A1 ");
+    EXPECT_EQ(memoSend()->toPlainText(), "41 01 0D 0A \nB4 F2 D3 A1 ");
     get<QCheckBox>("Cb_ShowHex")->setChecked(false);
     EXPECT_EQ(memoSend()->toPlainText(), QString::fromUtf8("A<\\x01>\n打印"));
     EXPECT_FALSE(get<QAction>("N5")->isEnabled());
@@ -274,8 +274,9 @@ TEST_F(MainFormTest, ReceiveSaveAsksEveryTime)
     prompt.files.push_back(FileChoice{dir + "b.bin", 1});
     get<QPushButton>("B_ReceiveSave")->click();
     get<QPushButton>("B_ReceiveSave")->click();
-    EXPECT_EQ(ReadBytes(dir + "report.txt"), "A\r\n"); // a saved escape is its byte
-    EXPECT_EQ(ReadBytes(dir + "b.bin"), "A\r\n");
+    // Received bytes that look like an escape are saved as they came.
+    EXPECT_EQ(ReadBytes(dir + "report.txt"), "<\\x41>\r\n");
+    EXPECT_EQ(ReadBytes(dir + "b.bin"), "<\\x41>\r\n");
     get<QPushButton>("Button9")->click();
     EXPECT_TRUE(shown().isEmpty());
     EXPECT_TRUE(form.receivePane().Text().empty());
