@@ -2,9 +2,10 @@
 // as commands, run by the same exchange and parameter file code.
 #include <algorithm>
 #include <cctype>
-#include <iostream>
+#include <filesystem>
+#include <map>
 #include <memory>
-#include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "config/ModelDescription.h"
 #include "config/ModelProbe.h"
 #include "config/ParamFile.h"
+#include "platform/TextFiles.h"
 
 namespace kova::cli {
 
@@ -83,11 +85,11 @@ std::string Normalized(std::string word)
 // The words the update sent, read back in the table's order (the counters
 // move on as the printer works, so they are left out); the differences as lines.
 std::vector<std::string> Verify(PortIO& link, const ModelDescription& description, const ConfigModel& model,
-                                const EepromState& state)
+                                const EepromState& state, const RowFilter& writes)
 {
     std::vector<AddressedWord> words;
     std::string failure;
-    TakeUpdateWords(description, model, state, words, failure);
+    TakeUpdateWords(description, model, state, words, failure, writes);
     std::vector<std::string> differences;
     for (const ParamEntry& entry : description.table) {
         if (entry.kind == ParamKind::Counter)
@@ -120,10 +122,66 @@ void CopyLink(const LinkOptions& from, LinkOptions& to)
     to.hexOut = from.hexOut;
 }
 
+// A parameter file read and checked for every model a job may meet, before
+// any printer is contacted.
+struct CheckedFile {
+    std::string path;
+    IniFile ini;
+    std::map<const ModelDescription*, FileCheck> checks;
+};
+
+std::vector<const ModelDescription*> Candidates(const std::string& model)
+{
+    if (model == "a")
+        return {&ModelA()};
+    if (model == "b")
+        return {&ModelB()};
+    return {&ModelA(), &ModelB()};
+}
+
+// kOk, or the exit status after the reason was reported: a file that is no
+// regular file, holds none of the model's parameters, or a value that cannot
+// go out as it stands is refused with nothing sent.
+int CheckFile(const std::string& path, const std::string& model, CheckedFile& file)
+{
+    // No parameter file comes near this; a bigger one is something else.
+    constexpr std::uintmax_t kMaxFileBytes = 4 << 20;
+    file.path = path;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) > kMaxFileBytes) {
+        Report(path + ": too large for a parameter file; nothing was sent");
+        return kBadInput;
+    }
+    std::string bytes;
+    std::string error;
+    if (!ReadWholeFile(path, bytes, error)) {
+        Report(std::string(kFileReadFailText) + "\n" + error);
+        return kBadInput;
+    }
+    file.ini.setText(std::move(bytes));
+    bool anyKey = false;
+    std::string names;
+    for (const ModelDescription* description : Candidates(model)) {
+        const FileCheck check = CheckConfigFile(*description, file.ini);
+        if (!check.unfit.empty()) {
+            Report(path + ": " + check.unfit);
+            return kBadInput;
+        }
+        anyKey = anyKey || check.anyKey;
+        names += (names.empty() ? "" : " or ") + std::string(description->name);
+        file.checks[description] = check;
+    }
+    if (!anyKey) {
+        Report(path + ": holds no parameter of model " + names + "; nothing was sent");
+        return kBadInput;
+    }
+    return kOk;
+}
+
 struct WriteJob {
     const LinkOptions* link;
     std::string model;
-    std::string file;
+    const CheckedFile* file;
     bool verify = false;
     bool named = false; // several printers: lines carry the port
 };
@@ -144,25 +202,32 @@ WriteResult WriteOne(const WriteJob& job)
         return result;
     }
     const ModelDescription& description = ChooseModel(job.model, *job.link, link);
+    const FileCheck& check = job.file->checks.at(&description);
     ConfigModel model = MakeInitialModel(description);
     EepromState state;
-    const ControlValue* gate = nullptr;
-    if (!LoadConfigFile(description, model, state, job.file, prompt) || (gate = model.find("btnSetPrint")) == nullptr ||
-        !gate->enabled) {
+    if (!check.anyKey) {
         result.status = kBadInput;
-        result.reason = prompt.last.empty() ? "the file could not be loaded" : prompt.last;
+        result.reason = "the printer is model " + std::string(description.name) + ", and " + job.file->path +
+                        " holds none of its parameters; nothing was written";
+    } else if (!LoadConfigFile(description, model, state, job.file->ini, prompt)) {
+        result.status = kBadInput;
+        result.reason = prompt.last;
+    }
+    if (result.status != kOk) {
         link.CloseLink();
         return result;
     }
-    ConfigContext c{link, prompt, link.clock(), ProgressTo(name)};
+    // A parameter the file leaves out keeps the printer's value: its word is not written.
+    const std::set<const ParamEntry*> missing(check.missing.begin(), check.missing.end());
+    RowFilter writes = [missing](const ParamEntry& entry) { return !missing.contains(&entry); };
+    ConfigContext c{link, prompt, link.clock(), ProgressTo(name), writes};
     if (!UpdatePrinter(description, c, model, state)) {
         result.status = kFailed;
         result.reason = prompt.last;
     } else if (job.verify) {
-        const std::vector<std::string> differences = Verify(link, description, model, state);
-        for (const std::string& d : differences) {
+        const std::vector<std::string> differences = Verify(link, description, model, state, writes);
+        for (const std::string& d : differences)
             PrintErr("kova: " + (job.named ? name + ": " : std::string()) + d + "\n");
-        }
         if (!differences.empty()) {
             result.status = kFailed;
             result.reason = std::to_string(differences.size()) + " word(s) differ after the update";
@@ -189,6 +254,12 @@ void AddConfigCommands(CLI::App& app, int& status)
     read->add_option("-o,--output", *readFile, "Parameter file (.ini); an existing one is updated")
         ->required();
     read->callback([readOpts, readModel, readFile, &status] {
+        // Found out now, not after the read's seconds at the printer.
+        if (const std::string why = CheckOutputFile(*readFile); !why.empty()) {
+            Report(std::string(kFileSaveFailText) + "\n" + why);
+            status = kBadInput;
+            return;
+        }
         PortIO link;
         if ((status = readOpts->open(link)) != kOk)
             return;
@@ -226,9 +297,12 @@ void AddConfigCommands(CLI::App& app, int& status)
     portOpt->excludes(write->get_option("--parallel"))->excludes(write->get_option("--usb"));
     write->add_option("--model", *writeModel, "auto (probe the printer), a or b")
         ->check(CLI::IsMember({"auto", "a", "b"}));
-    write->add_option("file", *writeFile, "Parameter file (.ini)")->required()->check(CLI::ExistingFile);
+    write->add_option("file", *writeFile, "Parameter file (.ini)")->required();
     write->add_flag("--verify", *verify, "Read every written word back and report differences");
     write->callback([writeOpts, ports, writeModel, writeFile, verify, &status] {
+        CheckedFile file;
+        if ((status = CheckFile(*writeFile, *writeModel, file)) != kOk)
+            return;
         std::vector<std::unique_ptr<LinkOptions>> links;
         if (ports->empty()) {
             links.push_back(std::make_unique<LinkOptions>());
@@ -244,7 +318,7 @@ void AddConfigCommands(CLI::App& app, int& status)
         {
             std::vector<std::jthread> threads;
             for (std::size_t i = 0; i < links.size(); ++i) {
-                WriteJob job{links[i].get(), *writeModel, *writeFile, *verify, several};
+                WriteJob job{links[i].get(), *writeModel, &file, *verify, several};
                 threads.emplace_back([job, &results, i] { results[i] = WriteOne(job); });
             }
         }

@@ -1,8 +1,8 @@
 // kova ports, send and monitor: the terminal's jobs on the command line.
 #include <csignal>
+#include <filesystem>
 #include <fstream>
-#include <iostream>
-#include <iterator>
+#include <functional>
 
 #include "Kova.h"
 #include "link/LinkConnect.h"
@@ -14,6 +14,9 @@ namespace kova::cli {
 namespace {
 
 constexpr std::uint32_t kSendWriteTimeout = 1000;
+constexpr std::int64_t kMaxWaitMs = 24LL * 3600 * 1000; // a day
+// A file is sent in blocks of this size, so memory never depends on its size.
+constexpr std::size_t kFileBlock = 64 * 1024;
 constexpr const char* kMsgSendFailed = "数据发送失败";
 constexpr const char* kMsgNothingToSend = "没有数据发送";
 constexpr const char* kMsgIllegalHex = "有非法字符,不能打印";
@@ -59,21 +62,29 @@ int BytesToSend(const std::string& text, bool hex, std::string& bytes)
     return kOk;
 }
 
-int Send(PortIO& link, const LinkOptions& opts, const std::string& bytes, std::int64_t waitMs)
+// The next block of what is sent: false once there is no more.
+using Source = std::function<bool(std::string& block)>;
+
+int Send(PortIO& link, const LinkOptions& opts, const Source& next, std::int64_t waitMs)
 {
     if (int st = opts.open(link); st != kOk)
         return st;
     link.FlushReply();
     link.WriteTimeout = kSendWriteTimeout;
+    auto failed = [&link] {
+        Report(std::string(kMsgSendFailed) + (link.Lost() || !link.PortOpened ? "\n" + link.LastError().describe() : ""));
+        return kFailed;
+    };
     // One byte per write, as the send thread paces it.
-    for (char b : bytes) {
-        if (!link.WritePort(&b, 1)) {
-            OsError lost = link.LastError();
-            Report(std::string(kMsgSendFailed) + (link.PortOpened ? "" : "\n" + lost.describe()));
-            return kFailed;
+    for (std::string block; next(block);) {
+        for (char b : block) {
+            if (!link.WritePort(&b, 1))
+                return failed();
         }
     }
-    link.DrainOutput(link.WriteTimeout);
+    // Bytes the kernel took may never reach a printer that went away.
+    if (!link.FinishWrites(link.WriteTimeout))
+        return failed();
     if (waitMs > 0 && !Receive(link, waitMs, opts.hexOut)) {
         Report(link.LastError().describe());
         return kFailed;
@@ -104,33 +115,60 @@ void AddTerminalCommands(CLI::App& app, int& status)
     args->link.addTo(*send);
     send->add_flag("--hex", args->hex, "TEXT is hex-view text (pairs of hexadecimal digits)");
     send->add_option("--wait", args->waitMs, "Then print what the printer sends within MS milliseconds")
-        ->check(CLI::NonNegativeNumber);
+        ->check(CLI::Range(std::int64_t{0}, kMaxWaitMs));
     auto* text = send->add_option("TEXT", args->text, "Command text; escapes like <\\x02> stand for bytes");
-    auto* file = send->add_option("--file", args->file, "Send this file's bytes as they are")
-                     ->check(CLI::ExistingFile);
+    auto* file = send->add_option("--file", args->file, "Send this file's bytes as they are, in blocks")
+                     ->check(CLI::ExistingPath);
     text->excludes(file);
     file->excludes(text);
     send->callback([args, &status, text, file] {
-        std::string bytes;
+        PortIO link;
         if (file->count()) {
             std::ifstream in(args->file, std::ios::binary);
-            bytes.assign(std::istreambuf_iterator<char>(in), {});
-            if (!in.good() && !in.eof()) {
+            if (std::filesystem::is_directory(args->file) || !in) {
                 Report(args->file + ": cannot be read");
                 status = kBadInput;
                 return;
             }
-        } else if (text->count()) {
-            if ((status = BytesToSend(args->text, args->hex, bytes)) != kOk)
+            // The first block is read before the link opens: an empty file sends nothing.
+            std::string first(kFileBlock, '\0');
+            in.read(first.data(), static_cast<std::streamsize>(first.size()));
+            first.resize(static_cast<std::size_t>(in.gcount()));
+            if (first.empty()) {
+                Report(kMsgNothingToSend);
+                status = kBadInput;
                 return;
+            }
+            bool readFirst = false;
+            status = Send(link, args->link, [&](std::string& block) {
+                if (!readFirst) {
+                    readFirst = true;
+                    block = std::move(first);
+                    return true;
+                }
+                block.resize(kFileBlock);
+                in.read(block.data(), static_cast<std::streamsize>(block.size()));
+                block.resize(static_cast<std::size_t>(in.gcount()));
+                return !block.empty();
+            }, args->waitMs);
+            return;
         }
+        std::string bytes;
+        if (text->count() && (status = BytesToSend(args->text, args->hex, bytes)) != kOk)
+            return;
         if (bytes.empty()) {
             Report(kMsgNothingToSend);
             status = kBadInput;
             return;
         }
-        PortIO link;
-        status = Send(link, args->link, bytes, args->waitMs);
+        bool sent = false;
+        status = Send(link, args->link, [&](std::string& block) {
+            if (sent)
+                return false;
+            block = bytes;
+            sent = true;
+            return true;
+        }, args->waitMs);
     });
 
     auto mon = std::make_shared<LinkOptions>();

@@ -226,6 +226,12 @@ bool LoadConfigFile(const ModelDescription& description, ConfigModel& model, Eep
         prompt.message(std::string(kFileReadFailText) + "\n" + error, kCaption, Icon::Error);
         return false;
     }
+    return LoadConfigFile(description, model, state, ini, prompt);
+}
+
+bool LoadConfigFile(const ModelDescription& description, ConfigModel& model, EepromState& state,
+                    const IniFile& ini, Prompt& prompt)
+{
     const ParamEntry* usbId =
         description.has56000Item() ? description.find(static_cast<std::uint8_t>(description.usbIdAddress)) : nullptr;
     for (const ParamEntry* entry : LoadOrder(description)) {

@@ -26,6 +26,9 @@ bool SaveConfigFile(const ModelDescription& description, const ConfigModel& mode
 // loaded before it stays.
 bool LoadConfigFile(const ModelDescription& description, ConfigModel& model, EepromState& state,
                     const std::string& path, Prompt& prompt);
+// The same from a file already read.
+bool LoadConfigFile(const ModelDescription& description, ConfigModel& model, EepromState& state,
+                    const IniFile& ini, Prompt& prompt);
 
 // What a parameter file holds for a model, found before anything is sent.
 struct FileCheck {

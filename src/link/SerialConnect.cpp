@@ -13,13 +13,16 @@ namespace {
 constexpr std::uint32_t kConnectWriteTimeout = 2000;
 }
 
+// COM1 … COM256, as many as the system ever names.
 bool IsComName(const std::string& upper)
 {
-    if (upper.size() < 4 || upper.compare(0, 3, "COM") != 0)
+    if (upper.size() < 4 || upper.size() > 6 || upper.compare(0, 3, "COM") != 0)
         return false;
     if (upper[3] < '1' || upper[3] > '9')
         return false;
-    return std::all_of(upper.begin() + 4, upper.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!std::all_of(upper.begin() + 4, upper.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    return std::stoi(upper.substr(3)) <= kMaxComNumber;
 }
 
 std::string AcceptPortName(const std::string& typed)

@@ -32,7 +32,8 @@ struct ConnectResult {
     bool ok() const { return outcome == ConnectOutcome::Connected; }
 };
 
-// "COM" + 1-9 + digits, upper-cased as the dialog does.
+inline constexpr int kMaxComNumber = 256;
+// "COM1" to "COM256", upper-cased as the dialog does.
 bool IsComName(const std::string& upper);
 // The name the link shows: a COM name upper-cased, a device path as typed;
 // empty when the name is neither a COM name nor an existing character device.
