@@ -120,7 +120,7 @@ bool LoadFlags(const IniFile& ini, std::span<const std::string_view> sections, C
         const std::string value = ini.read(entry.section, entry.key, entry.fileDefault);
         std::uint16_t word = 0;
         if (!ParseFileFlag(value, word)) {
-            prompt.message("\"" + std::string(section) + "\" 的值 \"" + value + "\" 不是有效的十六进制数",
+            prompt.message(std::string("\"").append(section) + "\" 的值 \"" + value + "\" 不是有效的十六进制数",
                            kDialogCaption, Icon::Error);
             return false;
         }

@@ -191,7 +191,7 @@ bool LoadConfigFileB(ConfigModel& model, EepromState& state, const std::string& 
         case ParamKind::Flags: {
             std::uint16_t word = 0;
             if (!ParseFileFlag(value, word)) {
-                prompt.message("\"" + std::string(entry.section) + "\" 的值 \"" + value +
+                prompt.message(std::string("\"").append(entry.section) + "\" 的值 \"" + value +
                                    "\" 不是有效的十六进制数",
                                std::string(kConfigCaption), Icon::Error);
                 return false;
