@@ -5,6 +5,7 @@ int main(int argc, char** argv)
 {
     CLI::App app{"kova: talk to a Kova printer from the command line"};
     app.require_subcommand(1);
+    app.set_version_flag("--version", "kova " KOVA_VERSION);
     int status = kova::cli::kOk;
     kova::cli::AddTerminalCommands(app, status);
     kova::cli::AddDeviceTestCommands(app, status);

@@ -24,6 +24,7 @@ int main(int argc, char** argv)
     using kova::sim::SimOptions;
     SimOptions opt;
     CLI::App app{"Simulated Kova printer on a pseudo-terminal"};
+    app.set_version_flag("--version", "kova-sim " KOVA_VERSION);
     std::string model = "a";
     int fontsBytes = 0;
     bool link = false;

@@ -1,5 +1,8 @@
 // The program entry: the application, then the main window, then the device
 // test form, then the message loop.
+#include <cstdio>
+#include <cstring>
+
 #include <QApplication>
 
 #include "platform/AppTexts.h"
@@ -8,6 +11,13 @@
 
 int main(int argc, char** argv)
 {
+    // Before QApplication, so that it answers without a display.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("KovaDebug %s\n", KOVA_VERSION);
+            return 0;
+        }
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(kova::kAppTitle));
     QApplication::setApplicationDisplayName(QString::fromUtf8(kova::kAppTitle));

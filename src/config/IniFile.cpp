@@ -181,7 +181,8 @@ void IniFile::write(std::string_view section, std::string_view key, std::string_
     } else {
         if (!text_.empty() && text_.back() != '\n')
             text_ += kNewLine;
-        text_ += "[" + std::string(section) + "]" + std::string(kNewLine) + entry + std::string(kNewLine);
+        text_ += std::string("[").append(section) + "]" + std::string(kNewLine) + entry +
+                 std::string(kNewLine);
     }
 }
 

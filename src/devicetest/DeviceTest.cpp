@@ -133,7 +133,8 @@ std::string BuildTestLabel(const std::string& copiesText)
     std::string copies;
     if (!Utf8ToGbk(copiesText, copies, error))
         copies = copiesText; // the key filter lets only digits in
-    text += "Q" + PaddedCopies(copies) + "\r\nE\r\n";
+    text += "Q";
+    text += PaddedCopies(copies) + "\r\nE\r\n";
     std::string bytes = NotationToBytes(text, text.size());
     bytes.push_back('\0');
     return bytes;

@@ -51,7 +51,7 @@ ConnectResult ConnectUsbApi(PortIO& link, const std::string& entry)
         link.UsbHandle = kNoUsbHandle;
         const UsbError why = link.usbApi().LastError();
         return {ConnectOutcome::OpenFailed,
-                std::string(kMsgUsbApiNotOpen) + (why ? "\n" + why.describe() : "")};
+                std::string(kMsgUsbApiNotOpen) + (why ? std::string("\n").append(why.describe()) : "")};
     }
     link.usbApi().SetUSBTimeouts(handle, 5, 5);
     link.PortOpened = true;
@@ -69,7 +69,7 @@ ConnectResult ConnectUsbClass(PortIO& link, int index, const std::string& entry)
     if (handle == 0) {
         const UsbError why = link.usbClass().LastError();
         return {ConnectOutcome::OpenFailed,
-                std::string(kMsgUsbClassNotOpen) + (why ? "\n" + why.describe() : "")};
+                std::string(kMsgUsbClassNotOpen) + (why ? std::string("\n").append(why.describe()) : "")};
     }
     link.usbClass().SetPortTimeout(45000, 100);
     link.PortOpened = true;

@@ -34,7 +34,7 @@ inline Result Kova(const std::vector<std::string>& args)
     const std::string out = TempFile("kova-out"), err = TempFile("kova-err");
     std::string cmd = Quote(KOVA_BIN);
     for (const auto& a : args)
-        cmd += " " + Quote(a);
+        cmd.append(" ").append(Quote(a));
     cmd += " </dev/null >" + Quote(out) + " 2>" + Quote(err);
     Result r;
     const int raw = std::system(cmd.c_str());

@@ -1,13 +1,14 @@
 #include "platform/forms/QtPrompt.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDesktopServices>
-#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QUrl>
 
 #include "platform/AppTexts.h"
+#include "platform/HelpFile.h"
 
 namespace kova {
 
@@ -81,8 +82,18 @@ QStringList QtPrompt::QtFilters(const std::string& filter)
 
 void OpenHelpFile()
 {
-    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(kHelpFile);
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    const HelpPlaces places{QCoreApplication::applicationDirPath().toStdString(), kHelpFile, KOVA_BUILD_DIR,
+                            KOVA_SOURCE_HELP, KOVA_INSTALLED_HELP};
+    const QString path = QString::fromStdString(FindHelpFile(
+        places, [](const std::string& p) { return QFileInfo::exists(QString::fromStdString(p)); }));
+    if (!QFileInfo::exists(path)) {
+        QMessageBox::warning(QApplication::activeWindow(), QString::fromUtf8(kAppTitle),
+                             QString::fromUtf8("找不到帮助文件:\n") + path);
+    } else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
+        // No handler for the page, as on a bare desktop: say where it is.
+        QMessageBox::warning(QApplication::activeWindow(), QString::fromUtf8(kAppTitle),
+                             QString::fromUtf8("无法打开帮助文件,请用浏览器打开:\n") + path);
+    }
 }
 
 } // namespace kova

@@ -21,7 +21,7 @@ private:
     QWidget* owner_;
 };
 
-// Opens the help file beside the program with the desktop's default handler.
+// Opens the help page with the desktop's handler; without one, says where the page is.
 void OpenHelpFile();
 
 } // namespace kova

@@ -650,8 +650,10 @@ std::optional<std::string> TMainForm::PrepareSendData()
 void TMainForm::sendFailed()
 {
     std::string text = "数据发送失败";
-    if (link_.Lost())
-        text += "\n" + link_.LastError().describe();
+    if (link_.Lost()) {
+        text += '\n';
+        text += link_.LastError().describe();
+    }
     prompt_.message(text, kAppTitle);
 }
 
