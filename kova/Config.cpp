@@ -17,6 +17,7 @@
 #include "config/ModelDescription.h"
 #include "config/ModelProbe.h"
 #include "config/ParamFile.h"
+#include "platform/AppTexts.h"
 #include "platform/TextFiles.h"
 
 namespace kova::cli {
@@ -207,8 +208,8 @@ WriteResult WriteOne(const WriteJob& job)
     EepromState state;
     if (!check.anyKey) {
         result.status = kBadInput;
-        result.reason = "the printer is model " + std::string(description.name) + ", and " + job.file->path +
-                        " holds none of its parameters; nothing was written";
+        result.reason = Cat({"the printer is model ", description.name, ", and ", job.file->path,
+                             " holds none of its parameters; nothing was written"});
     } else if (!LoadConfigFile(description, model, state, job.file->ini, prompt)) {
         result.status = kBadInput;
         result.reason = prompt.last;

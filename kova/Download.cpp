@@ -10,6 +10,8 @@
 
 #include "CliPrompt.h"
 #include "Kova.h"
+#include "platform/AppTexts.h"
+#include "platform/TextFiles.h"
 #include "download/DownLoad.h"
 
 namespace kova::cli {
@@ -34,11 +36,11 @@ public:
             if (open_ && bar != 100 && now - lastDraw_ < 100)
                 return;
             lastDraw_ = now;
-            PrintErr("\r" + line(bar, sent, size, now) + "\x1b[K");
+            PrintErr(Cat({"\r", line(bar, sent, size, now), "\x1b[K"}));
             open_ = true;
         } else if (bar - shownBar_ >= 10 || (bar == 100 && shownBar_ != 100)) {
             shownBar_ = bar;
-            PrintErr("kova: " + line(bar, sent, size, now) + "\n");
+            PrintErr(Cat({"kova: ", line(bar, sent, size, now), "\n"}));
         }
     }
 
@@ -102,9 +104,10 @@ private:
 // which would leave the printer waiting for firmware that never comes.
 bool WorthUpgrading(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string error;
+    const int fd = OpenRegularFile(path, error);
     struct stat st {};
-    const bool ok = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+    const bool ok = fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size > 0;
     if (fd >= 0)
         ::close(fd);
     return ok;
@@ -140,6 +143,14 @@ int StatusOf(DownloadOutcome outcome)
 
 int Download(const DownloadArgs& a)
 {
+    // A file the download refuses is refused before the printer is contacted.
+    std::string error;
+    const int fd = OpenRegularFile(a.file, error);
+    if (fd < 0) {
+        Report("打开文件失败\n" + error);
+        return kBadInput;
+    }
+    ::close(fd);
     PortIO link;
     if (int st = a.link.open(link); st != kOk)
         return st;
@@ -171,7 +182,7 @@ void AddDownloadCommand(CLI::App& app, int& status)
         app.add_subcommand("download", "Send a file to the printer with progress, as the download "
                                        "button does; --upgrade makes it the printer's new firmware");
     args->link.addTo(*cmd);
-    cmd->add_option("FILE", args->file, "The file, sent as it is")->required()->check(CLI::ExistingFile);
+    cmd->add_option("FILE", args->file, "The file, sent as it is")->required()->check(CLI::ExistingPath);
     cmd->add_flag("--upgrade", args->upgrade,
                   "Send the upgrade command (STX ! AA 55 A5 5A CR) first; asks first");
     cmd->add_flag("--yes", args->yes, "Do not ask before upgrading");

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "Kova.h"
+#include "platform/AppTexts.h"
 #include "link/LinkConnect.h"
 #include "text/Gbk.h"
 #include "text/stringoperation.h"
@@ -72,7 +73,8 @@ int Send(PortIO& link, const LinkOptions& opts, const Source& next, std::int64_t
     link.FlushReply();
     link.WriteTimeout = kSendWriteTimeout;
     auto failed = [&link] {
-        Report(std::string(kMsgSendFailed) + (link.Lost() || !link.PortOpened ? "\n" + link.LastError().describe() : ""));
+        Report(link.Lost() || !link.PortOpened ? Cat({kMsgSendFailed, "\n", link.LastError().describe()})
+                                               : std::string(kMsgSendFailed));
         return kFailed;
     };
     // One byte per write, as the send thread paces it.

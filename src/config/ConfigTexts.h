@@ -14,7 +14,6 @@ inline constexpr std::string_view kUpdateDoneTextB = "更新完毕,请复位打�
 // Why a word read failed, on the line below its address.
 inline constexpr std::string_view kNoReplyText = "打印机没有回应";
 inline constexpr std::string_view kNotAWordText = "回复不是四位十六进制数:";
-inline constexpr std::string_view kOutputStuckText = "打印机没有收下全部数据";
 inline constexpr std::string_view kFileSaveFailText = "保存文件失败";
 inline constexpr std::string_view kFileReadFailText = "读取文件失败";
 // "“<parameter>”的值只能是十六进制数字!"

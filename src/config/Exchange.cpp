@@ -1,6 +1,7 @@
 #include "config/Exchange.h"
 
 #include "config/KovaRW.h"
+#include "platform/AppTexts.h"
 #include "text/stringoperation.h"
 
 namespace kova {
@@ -9,7 +10,7 @@ namespace {
 
 std::string AddressLine(std::uint8_t address)
 {
-    return "\n地址:0x" + AddressText(address);
+    return Cat({"\n地址:0x", AddressText(address)});
 }
 
 void Show(ConfigContext& c, std::string_view text)
@@ -24,21 +25,13 @@ bool ReadFailed(ConfigContext& c, ConfigModel& model, std::string_view detail = 
     return false;
 }
 
-// Why the link let a job down, for the line below the job's message.
-std::string LinkFailure(PortIO& link)
-{
-    if (link.Lost() || !link.PortOpened)
-        return link.LastError().describe();
-    return std::string(kOutputStuckText);
-}
-
 // Why the word at address could not be taken, on lines of their own.
 std::string ReadFailure(PortIO& link, std::uint8_t address, const std::string& reply)
 {
     constexpr std::size_t kShown = 24;
     std::string why = AddressLine(address) + "\n";
     if (!link.PortOpened)
-        why += LinkFailure(link);
+        why += link.WhyFailed();
     else if (reply.empty())
         why += kNoReplyText;
     else {
@@ -172,8 +165,7 @@ bool TakeUpdateWords(const ModelDescription& description, const ConfigModel& mod
             entries.push_back(description.find(address));
     }
     auto outOfRange = [](const ParamEntry& entry, std::uint8_t address) {
-        return "“" + ParamName(entry) + "”" + std::string(kOutOfRangeText) + std::string(ValueRangeText(entry)) +
-               AddressLine(address);
+        return Cat({"“", ParamName(entry), "”", kOutOfRangeText, ValueRangeText(entry), AddressLine(address)});
     };
     std::vector<AddressedWord> taken;
     for (const ParamEntry* entry : entries) {
@@ -198,7 +190,7 @@ bool TakeUpdateWords(const ModelDescription& description, const ConfigModel& mod
         const ParamEntry* entry = description.find(word.address);
         if (!IsHexText(word.text)) {
             const std::string name = entry != nullptr ? ParamName(*entry) : AddressText(word.address);
-            failure = "“" + name + "”" + std::string(kNotHexValueText) + AddressLine(word.address);
+            failure = Cat({"“", name, "”", kNotHexValueText, AddressLine(word.address)});
             return false;
         }
         // Never cut: a wider text would lose digits on the wire.
@@ -234,7 +226,7 @@ bool UpdatePrinter(const ModelDescription& description, ConfigContext& c, Config
     int done = 0;
     for (const AddressedWord& word : words) {
         if (!WriteConfigWord(c.link, word.address, word.text))
-            return UpdateFailed(c, model, c.link.Lost() ? "\n" + LinkFailure(c.link) : std::string());
+            return UpdateFailed(c, model, c.link.Lost() ? Cat({"\n", c.link.WhyFailed()}) : std::string());
         if (c.progress)
             c.progress(++done, total);
     }
@@ -246,7 +238,7 @@ bool UpdatePrinter(const ModelDescription& description, ConfigContext& c, Config
         c.clock.sleep(framing.settleMs);
     // Frames the kernel took may never have reached a printer that went away.
     if (!c.link.FinishWrites(kConfigWriteTimeoutMs))
-        return UpdateFailed(c, model, "\n" + LinkFailure(c.link));
+        return UpdateFailed(c, model, Cat({"\n", c.link.WhyFailed()}));
     Show(c, description.updateDoneText);
     model.at("btnSetPrint").enabled = true;
     return true;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/AppTexts.h"
+#include "platform/TextFiles.h"
 
 namespace kova {
 
@@ -147,23 +148,24 @@ public:
     // The next n bytes, or false when the file ends early or fails.
     bool take(std::size_t n, const char*& data)
     {
-        if (pos_ + n > buf_.size()) {
-            std::vector<char> next(buf_.begin() + static_cast<std::ptrdiff_t>(pos_), buf_.end());
-            const std::size_t want = std::max(n, kBlockSize) - next.size();
-            const std::size_t had = next.size();
-            next.resize(had + want);
-            std::size_t got = 0;
-            while (got < want) {
-                const ssize_t r = ::read(fd_, next.data() + had + got, want - got);
+        // No step is near this; the bound also keeps sizes sane for the compiler.
+        if (n > kMaxTake)
+            return false;
+        if (buf_.size() - pos_ < n) {
+            buf_.erase(buf_.begin(), buf_.begin() + static_cast<std::ptrdiff_t>(pos_));
+            pos_ = 0;
+            std::size_t got = buf_.size();
+            buf_.resize(std::max(n, kBlockSize));
+            while (got < buf_.size()) {
+                const ssize_t r = ::read(fd_, buf_.data() + got, buf_.size() - got);
                 if (r < 0 && errno == EINTR)
                     continue;
                 if (r <= 0)
                     break;
                 got += static_cast<std::size_t>(r);
             }
-            next.resize(had + got);
-            buf_.swap(next);
-            pos_ = 0;
+            // Shrunk by erase: resize here makes GCC 12 warn falsely at -O3.
+            buf_.erase(buf_.begin() + static_cast<std::ptrdiff_t>(got), buf_.end());
             if (n > buf_.size())
                 return false;
         }
@@ -173,6 +175,7 @@ public:
     }
 
 private:
+    static constexpr std::size_t kMaxTake = std::size_t{1} << 30;
     int fd_;
     std::vector<char> buf_;
     std::size_t pos_ = 0;
@@ -194,15 +197,15 @@ DownloadOutcome DownloadFile(DownloadContext& d, const std::string& path)
     }
     link.WriteTimeout = kDownloadWriteTimeout;
 
-    // A file removed or locked since it was chosen gets a clear message, not a crash.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // A file removed or locked since it was chosen, a folder, a device or a
+    // FIFO gets a clear message, not a crash or a wait.
+    std::string error;
+    const int fd = OpenRegularFile(path, error);
     struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int err = fd < 0 ? errno : S_ISREG(st.st_mode) ? errno : EISDIR;
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
         if (fd >= 0)
             ::close(fd);
-        d.prompt.message(std::string(kMsgOpenFailed) + "\n" + path + ": " + std::strerror(err),
-                         kCaptionDownload, Icon::Error);
+        d.prompt.message(std::string(kMsgOpenFailed) + "\n" + error, kCaptionDownload, Icon::Error);
         return DownloadOutcome::OpenFailed;
     }
     const auto size = static_cast<std::uint64_t>(st.st_size);
@@ -234,12 +237,13 @@ DownloadOutcome DownloadFile(DownloadContext& d, const std::string& path)
         }
         }
     }
-    // A serial download is finished when the line has sent it, not when the kernel holds it.
-    if (ok && kind == kPortSerial)
-        ok = link.DrainOutput(link.WriteTimeout);
+    // A download is finished when the line has sent it to a printer that is
+    // still there, not when the kernel holds it.
+    if (ok)
+        ok = link.FinishWrites(link.WriteTimeout);
     ::close(fd);
     if (!ok) {
-        d.prompt.message(kMsgWriteFailed, kCaptionDownload);
+        d.prompt.message(std::string(kMsgWriteFailed) + "\n" + link.WhyFailed(), kCaptionDownload);
         progress(0, sent);
         return DownloadOutcome::WriteFailed;
     }

@@ -12,6 +12,7 @@ constexpr std::int64_t kYReplyWindowMs = 1000;
 constexpr std::int64_t kProbeSettleMs = 100;
 // The most a USB read asks for at once.
 constexpr std::size_t kUsbTransferMax = 4096;
+constexpr const char* kOutputStuckText = "打印机没有及时收下数据";
 
 int ClampWait(std::int64_t ms)
 {
@@ -191,6 +192,13 @@ OsError PortIO::LastError() const
 {
     std::lock_guard lock(io_);
     return lastError_;
+}
+
+std::string PortIO::WhyFailed() const
+{
+    if (lost_ || !PortOpened)
+        return LastError().describe();
+    return kOutputStuckText;
 }
 
 bool PortIO::OpenComPort(const std::string& device, int baud, int dataBits, int stopBits, int flow,

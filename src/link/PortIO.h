@@ -107,6 +107,8 @@ public:
     bool CheckAlive();
     // Why the last open failed, or why the link was lost.
     OsError LastError() const;
+    // Why a write or FinishWrites failed, for the line below a job's message.
+    std::string WhyFailed() const;
     Clock& clock() { return clock_; }
 
     // One link kind behind the operations every command uses; PortIO keeps

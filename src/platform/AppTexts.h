@@ -1,7 +1,21 @@
 #pragma once
 // Texts the whole program shares.
 
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
 namespace kova {
+
+// Joins message parts. Unlike "literal" + temporary, which GCC 12 at -O3
+// wrongly warns about (-Wrestrict).
+inline std::string Cat(std::initializer_list<std::string_view> parts)
+{
+    std::string text;
+    for (std::string_view part : parts)
+        text += part;
+    return text;
+}
 
 inline constexpr const char* kAppTitle = "Vexa条码打印机调测软件";
 inline constexpr const char* kHelpFile = "ZarEdiDaze.chm";

@@ -48,19 +48,25 @@ void Workers::sendBody(std::string bytes)
     link_.WriteTimeout = kSendWriteTimeout;
     SendCount = static_cast<int>(bytes.size());
     SendBuffer = std::move(bytes) + '\0';
-    for (int i = 0; i < SendCount; ++i) {
+    auto failed = [this] {
+        const bool lost = !link_.PortOpened;
+        ui_.runOnUi([this, lost] {
+            host_.sendFailed();
+            if (lost)
+                host_.linkLost();
+        });
+    };
+    bool ok = true;
+    for (int i = 0; i < SendCount && ok; ++i) {
         if (!SendRunning)
             break; // closing: the rest passes unwritten
-        if (!link_.WritePort(&SendBuffer[static_cast<std::size_t>(i)], 1)) {
-            const bool lost = !link_.PortOpened;
-            ui_.runOnUi([this, lost] {
-                host_.sendFailed();
-                if (lost)
-                    host_.linkLost();
-            });
-            break;
-        }
+        ok = link_.WritePort(&SendBuffer[static_cast<std::size_t>(i)], 1);
     }
+    // Bytes the kernel took may never reach a printer that went away.
+    if (ok && SendRunning && SendCount > 0)
+        ok = link_.FinishWrites(kSendWriteTimeout);
+    if (!ok)
+        failed();
     ui_.runOnUi([this] { host_.setSendEnabled(true); });
 }
 

@@ -182,7 +182,7 @@ TEST(DownloadFile, FailedWriteLeavesThePrinterWithPartOfTheFile)
     rig.lpt.after(500, test::PrinterState::PaperOut);
     EXPECT_EQ(DownloadFile(rig.d, TempFileWith(Pattern(2000))), DownloadOutcome::WriteFailed);
     EXPECT_EQ(rig.lpt.received.size(), 500u);
-    EXPECT_EQ(rig.prompt.messages(), std::vector<std::string>{"写入数据失败!"});
+    EXPECT_EQ(rig.prompt.messages(), std::vector<std::string>{"写入数据失败!\n打印机没有及时收下数据"});
     EXPECT_EQ(rig.bars.back(), 0);
     EXPECT_TRUE(rig.link.PortOpened);
 }

@@ -1,8 +1,11 @@
 // kova config read and write against simulated model A printers.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "RunKova.h"
 #include "SimPrinter.h"
@@ -152,6 +155,169 @@ TEST(KovaConfig, ModelBIsFoundByTheProbeAndWrittenWithItsOwnFraming)
     ASSERT_FALSE(frames.empty());
     EXPECT_EQ(frames.back(), "\x02JX01"); // check-off frames after the words: no finish, no check-on
     std::remove(path.c_str());
+}
+
+} // namespace
+} // namespace kova::test
+
+namespace kova::test {
+namespace {
+
+const ModelDescription* const kBothModels[] = {&ModelA(), &ModelB()};
+
+sim::SimOptions OptionsFor(const ModelDescription& model)
+{
+    sim::SimOptions options;
+    if (&model == &ModelB())
+        options.version = "Kova LP-9 V2.00";
+    return options;
+}
+
+void LoadDefaults(sim::SimPrinter& printer, const ModelDescription& model)
+{
+    if (&model == &ModelB())
+        printer.LoadModelBDefaults();
+    else
+        printer.LoadModelADefaults();
+}
+
+TEST(KovaConfigSafety, ALateReplyIsWaitedForOrTheReadFailsAndNothingIsSaved)
+{
+    struct Case {
+        int delayMs;
+        bool read; // else the read fails, naming the first address
+    };
+    const Case cases[] = {{0, true}, {130, true}, {1300, false}};
+    for (const ModelDescription* model : kBothModels) {
+        std::string exact; // the file a printer answering at once gives
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(model->name) + " " + std::to_string(c.delayMs));
+            sim::SimOptions options = OptionsFor(*model);
+            options.replyDelayMs = c.delayMs;
+            sim::SimPrinter printer(options);
+            std::string error;
+            ASSERT_TRUE(printer.start(error)) << error;
+            LoadDefaults(printer, *model);
+            printer.setWord(0x00, 0x0190);
+            // The probe goes out first, and its late reply must not become word 00.
+            const std::string path = TempFile("late") + ".ini";
+            Result r = Kova({"config", "read", "--port", printer.path(), "-o", path});
+            if (!c.read) {
+                EXPECT_EQ(r.status, 1) << r.err;
+                EXPECT_NE(r.err.find("地址:0x00"), std::string::npos) << r.err;
+                EXPECT_FALSE(std::filesystem::exists(path));
+                continue;
+            }
+            ASSERT_EQ(r.status, 0) << r.err;
+            const std::string file = ReadBytes(path);
+            EXPECT_NE(file.find("LabelLen=0190\r\n"), std::string::npos) << file;
+            if (exact.empty())
+                exact = file;
+            EXPECT_EQ(file, exact);
+        }
+    }
+}
+
+TEST(KovaConfigSafety, AFileThatCannotBeTrustedIsRefusedWithNothingSent)
+{
+    std::string random(4096, '\0');
+    for (std::size_t i = 0; i < random.size(); ++i)
+        random[i] = static_cast<char>((i * 7919 + 13) % 251);
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"random bytes", random},
+        {"unrelated sections", "[Port]\r\nBaud=9600\r\n[Window]\r\nLeft=0\r\n"},
+        {"too long", "[Label Len]\r\nLabelLen=12345\r\n"},
+        {"too wide", "[User Id]\r\nUserId=0400FFFF\r\n"},
+        {"negative", "[Print Ticket Number]\r\nPrintTicketNumber=-1\r\n"},
+        {"past 32 bits", "[Print Ticket Number]\r\nPrintTicketNumber=4294967296\r\n"},
+        {"not hexadecimal", "[Tph Width]\r\nTphWidth=03G0\r\n"},
+        {"unknown rate", "[Label Len]\r\nLabelLen=0190\r\n[Bund Set]\r\nBundSet=Z\r\n"},
+    };
+    sim::SimPrinter printer;
+    std::string error;
+    ASSERT_TRUE(printer.start(error)) << error;
+    for (const Case& c : cases) {
+        for (const char* model : {"auto", "a", "b"}) {
+            SCOPED_TRACE(std::string(c.name) + " " + model);
+            const std::string path = TempFile("refused");
+            WriteBytes(path, c.bytes);
+            Result r = Kova({"config", "write", path, "--port", printer.path(), "--model", model});
+            EXPECT_EQ(r.status, 2) << r.err;
+            EXPECT_FALSE(r.err.empty());
+        }
+    }
+    // Not a regular file: a FIFO would hang a reader.
+    const std::string fifo = TempFile("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    Result r = Kova({"config", "write", fifo, "--port", printer.path()});
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("不是普通文件"), std::string::npos) << r.err;
+    SystemClock::instance().sleep(100);
+    EXPECT_EQ(printer.receivedCount(), 0u);
+}
+
+TEST(KovaConfigSafety, AKeyTheFileLacksLeavesThePrintersWordAsItWas)
+{
+    sim::SimPrinter printer;
+    std::string error;
+    ASSERT_TRUE(printer.start(error)) << error;
+    printer.LoadModelADefaults();
+    printer.setWord(0x0A, 0x1234); // the sheet counter an old file knows nothing of
+    printer.setWord(0x1E, 0x00AA);
+    const std::string path = TempFile("old");
+    WriteBytes(path, "[Label Len]\r\nLabelLen=0190\r\n");
+    Result r = Kova({"config", "write", path, "--port", printer.path(), "--model", "a"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> commands;
+    for (int i = 0; i < 300 && commands.size() < 5; ++i, usleep(10000))
+        commands = printer.commands();
+    const std::vector<std::string> expected = {"\x02j34000\r\n", "\x02JX01", "\x02KE000190", "\x02&05000100",
+                                               "\x02JX00"};
+    EXPECT_EQ(commands, expected);
+    EXPECT_EQ(printer.word(0x0A), 0x1234);
+    EXPECT_EQ(printer.word(0x1E), 0x00AA);
+}
+
+TEST(KovaConfigSafety, APrinterThatVanishesDuringAnUpdateIsAFailureWithItsReason)
+{
+    sim::SimOptions options;
+    options.vanishAfter = 20;
+    options.xoffBuffer = 64; // a printer with a small buffer paces the writes
+    options.bytesPerSecond = 2000;
+    sim::SimPrinter printer(options);
+    std::string error;
+    ASSERT_TRUE(printer.start(error)) << error;
+    printer.LoadModelADefaults();
+    sim::SimPrinter source;
+    ASSERT_TRUE(source.start(error)) << error;
+    source.LoadModelADefaults();
+    const std::string path = FileOf(source);
+    Result r = Kova({"config", "write", path, "--port", printer.path(), "--model", "a", "--flow", "software"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.out.find(": failed: 更新打印机配置失败!"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("the device is gone"), std::string::npos) << r.err;
+}
+
+TEST(KovaConfigSafety, TheOutputFileIsCheckedBeforeThePrinterIsAsked)
+{
+    sim::SimPrinter printer;
+    std::string error;
+    ASSERT_TRUE(printer.start(error)) << error;
+    TempDir dir("kova-out");
+    const std::string fifo = dir.file("fifo.ini");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& out : {dir.path(), dir.file("missing/p.ini"), fifo}) {
+        SCOPED_TRACE(out);
+        Result r = Kova({"config", "read", "--port", printer.path(), "-o", out, "--model", "a"});
+        EXPECT_EQ(r.status, 2) << r.err;
+    }
+    SystemClock::instance().sleep(100);
+    EXPECT_EQ(printer.receivedCount(), 0u);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include "RunKova.h"
 #include "SimPrinter.h"
+#include "text/stringoperation.h"
 
 namespace kova::test {
 namespace {
@@ -199,6 +200,72 @@ TEST_F(KovaTest, MonitorPrintsEverythingUntilThePrinterVanishes)
     EXPECT_NE(r.err.find("gone"), std::string::npos) << r.err;
     EXPECT_EQ(r.out.size(), flood.size());
     EXPECT_TRUE(r.out == flood);
+}
+
+} // namespace
+} // namespace kova::test
+
+namespace kova::test {
+namespace {
+
+TEST(KovaReceived, RepliesArriveAsTheyCameAndWhole)
+{
+    // Bytes that look like an escape, a zero byte, CR LF, and a font list far
+    // longer than one read: every view keeps them as they came.
+    const std::string reply = std::string("<\\x41>\0\r\n", 9) + sim::LongFontList(3000);
+    sim::SimOptions options;
+    options.fonts = reply;
+    sim::SimPrinter printer(options);
+    std::string error;
+    ASSERT_TRUE(printer.start(error)) << error;
+
+    Result r = Kova({"send", "--port", printer.path(), "<\\x02>WF", "--wait", "500"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, reply);
+
+    r = Kova({"send", "--port", printer.path(), "<\\x02>WF", "--wait", "500", "--hex-out"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, BytesToHexView(reply, reply.size()));
+    EXPECT_TRUE(r.out.starts_with("3C 5C 78 34 31 3E 00 0D 0A \r\n"));
+
+    // The font query shows the list up to its zero byte, as its message box does,
+    // and takes everything the printer sends for it.
+    options.fonts = sim::LongFontList(3000);
+    sim::SimPrinter full(options);
+    ASSERT_TRUE(full.start(error)) << error;
+    r = Kova({"fonts", "--port", full.path()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, options.fonts + "\n");
+}
+
+TEST(KovaSend, ALineBreakInHexTextIsNoByte)
+{
+    sim::SimPrinter printer;
+    std::string error;
+    ASSERT_TRUE(printer.start(error)) << error;
+    Result r = Kova({"send", "--port", printer.path(), "--hex", "02 6B \r\n", "--wait", "200"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(printer.received(), "\x02k");
+}
+
+TEST(KovaSend, NumbersOutOfRangeAreRefused)
+{
+    sim::SimPrinter printer;
+    std::string error;
+    ASSERT_TRUE(printer.start(error)) << error;
+    const std::vector<std::vector<std::string>> cases = {
+        {"send", "--port", "COM99999999999999999999", "x"},
+        {"send", "--port", "COM257", "x"},
+        {"send", "--port", printer.path(), "x", "--wait", "99999999999999999999"},
+        {"send", "--port", printer.path(), "x", "--wait", "-5"},
+        {"send", "--port", printer.path(), "x", "--baud", "99999999999"},
+        {"devtest", "label", "--port", printer.path(), "--copies", "99999999999"},
+    };
+    for (const auto& args : cases) {
+        Result r = Kova(args);
+        EXPECT_EQ(r.status, 2) << args[2] << " " << r.err;
+    }
+    EXPECT_EQ(printer.receivedCount(), 0u);
 }
 
 } // namespace

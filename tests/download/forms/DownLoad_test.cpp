@@ -91,7 +91,9 @@ TEST_F(DownDialogTest, FailedWriteKeepsTheFileForAnotherTry)
     });
     get<QPushButton>("BtDownLoad")->click();
     unplug.join();
-    EXPECT_EQ(prompt.messages(), std::vector<std::string>{"写入数据失败!"});
+    // The reason goes on the line below: the printer went away.
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_TRUE(prompt.messages()[0].starts_with("写入数据失败!\n" + printer.path() + ": ")) << prompt.messages()[0];
     EXPECT_EQ(get<QProgressBar>("ProcessBar")->value(), 0);
     EXPECT_EQ(get<QLineEdit>("EtDownFile")->text().toStdString(), path);
     EXPECT_TRUE(get<QPushButton>("BtDownLoad")->isEnabled());
