@@ -411,7 +411,8 @@ std::size_t PortIO::InputPending()
 void PortIO::FlushReply()
 {
     const bool serial = PortType.load() == kPortSerial;
-    std::string text = serial ? ReadPort() : std::string();
+    // All of it, not one read's worth: stale input is moved aside, never lost.
+    std::string text = serial ? ReadPending() : std::string();
     if (ReceiveSink* sink = sink_.load(); sink && !text.empty())
         sink->append(sink->hexView() ? BytesToHexView(text, text.size()) : text);
     if (serial) {

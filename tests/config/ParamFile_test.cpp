@@ -8,6 +8,7 @@
 
 #include "config/KovaRW.h"
 #include "config/ModelDescription.h"
+#include "platform/AppTexts.h"
 #include "platform/RecordingPrompt.h"
 #include "support/TempDir.h"
 
@@ -73,7 +74,7 @@ std::string OwnValuesFileB()
     std::vector<std::string> lines;
     int n = 1;
     for (const ParamEntry& entry : ModelB().table) {
-        lines.push_back("[" + std::string(entry.section) + "]");
+        lines.push_back(Cat({"[", entry.section, "]"}));
         std::string value;
         if (entry.kind == ParamKind::Word)
             value = WordToHex(static_cast<std::uint16_t>(0x0100 + n++));
