@@ -79,6 +79,7 @@ void Workers::Receive_Thread()
     std::lock_guard lock(mu_);
     auto& w = workers_.emplace_back(std::make_unique<Worker>());
     Worker* self = w.get();
+    self->receiver = true;
     self->thread = std::thread([this, self, generation] {
         receiveBody(generation);
         self->done = true;
@@ -92,6 +93,9 @@ void Workers::receiveBody(std::uint64_t generation)
     auto wanted = [&] { return ReceiveRunning && generation_.load() == generation; };
     while (wanted()) {
         clock_.sleep(kReceivePollMs);
+        // Stopped while asleep: what came is the exchange's now.
+        if (!wanted())
+            break;
         // Everything pending, nothing purged: a terminal must not lose bytes.
         std::string text = link_.ReadPending();
         if (!text.empty())
@@ -108,6 +112,24 @@ void Workers::StopReceiving()
 {
     ReceiveRunning = false;
     ++generation_;
+}
+
+bool Workers::WaitReceiversStopped(Clock& waits, std::int64_t timeoutMs)
+{
+    const std::int64_t end = waits.now() + timeoutMs;
+    for (;;) {
+        bool running = false;
+        {
+            std::lock_guard lock(mu_);
+            for (const auto& w : workers_)
+                running = running || (w->receiver && !w->done);
+        }
+        if (!running)
+            return true;
+        if (waits.now() >= end)
+            return false;
+        waits.sleep(2);
+    }
 }
 
 void Workers::Shutdown()

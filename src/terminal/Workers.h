@@ -50,6 +50,10 @@ public:
     void Receive_Thread();
     // Ends every poller after its current step; a new one may start at once.
     void StopReceiving();
+    // After StopReceiving: true once no poller runs any more, so that an
+    // exchange can write and read the link alone. waits keeps the calling
+    // thread's hand-overs going (a poller may be handing a chunk over to it).
+    bool WaitReceiversStopped(Clock& waits, std::int64_t timeoutMs = 2000);
     // For closing: flags off, then waits for every worker (the dispatcher must
     // already refuse hand-overs, or a worker could wait on the closing window).
     void Shutdown();
@@ -68,6 +72,7 @@ private:
     struct Worker {
         std::thread thread;
         std::atomic<bool> done{false};
+        bool receiver = false;
     };
     std::mutex mu_;
     std::list<std::unique_ptr<Worker>> workers_;

@@ -538,6 +538,14 @@ void TMainForm::stopReceiving()
     workers_.StopReceiving();
 }
 
+void TMainForm::stopReceivingForExchange()
+{
+    workers_.ReceiveRunning = false;
+    workers_.StopReceiving();
+    // A poller still at work would take the exchange's reply for the pane.
+    workers_.WaitReceiversStopped(*waits_);
+}
+
 void TMainForm::linkLost()
 {
     stopReceiving();
@@ -662,9 +670,8 @@ void TMainForm::sendFailed()
 void TMainForm::m_portSetClick()
 {
     if (receivePaneShown_) {
-        workers_.ReceiveRunning = false;
+        stopReceivingForExchange();
         waits_->sleep(100);
-        stopReceiving();
     }
     {
         TSetPort dialog(link_, portSetState_, prompt_, this, this);
@@ -711,8 +718,7 @@ void TMainForm::pauseReceiving(int waitMs)
 {
     if (!receivePaneShown_)
         return;
-    workers_.ReceiveRunning = false;
-    stopReceiving();
+    stopReceivingForExchange();
     waits_->sleep(waitMs);
 }
 
@@ -775,9 +781,7 @@ void TMainForm::m_deviceSetClick()
         prompt_.message(kMsgOpenPortFirstText, "设备配置");
         return;
     }
-    if (receivePaneShown_)
-        workers_.ReceiveRunning = false;
-    stopReceiving();
+    stopReceivingForExchange();
     link_.FlushReply();
     {
         const PrinterModel model = ProbeConfigModel(link_, portSetState_.Remembered.test, *waits_);
@@ -796,8 +800,7 @@ void TMainForm::m_downFileClick()
         return;
     }
     // Receiving stays off while the dialog has the link.
-    workers_.ReceiveRunning = false;
-    stopReceiving();
+    stopReceivingForExchange();
     {
         TDownDialog dialog(link_, prompt_, this);
         dialog.exec();

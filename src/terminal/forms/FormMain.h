@@ -127,6 +127,8 @@ private:
     void applyLayout(bool shown);
     void startReceiving();
     void stopReceiving();
+    // Stops the receive pane's polling and waits until it has really stopped.
+    void stopReceivingForExchange();
     void pageMoved(const std::optional<std::string>& text, bool forward);
     void setPanel0(const QString& text);
 

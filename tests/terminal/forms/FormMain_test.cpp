@@ -382,8 +382,10 @@ TEST_F(MainFormTest, DeviceConfigurationOpensTheModelAForm)
     EXPECT_EQ(printer.receivedCount(), 0u);
 }
 
-TEST_F(MainFormTest, AKovaPrinterGetsTheModelBForm)
+TEST_F(MainFormTest, AKovaPrinterGetsTheModelBFormWithTheReceivePaneShownOrNot)
 {
+    // The receive pane's poller must have stopped before the probe goes out,
+    // or it takes the probe's reply and model B's printer gets model A's words.
     sim::SimOptions o;
     o.version = "Kova LP-9 V2.00";
     sim::SimPrinter printer(o);
@@ -395,15 +397,25 @@ TEST_F(MainFormTest, AKovaPrinterGetsTheModelBForm)
     ASSERT_TRUE(ConnectSerial(form.link(), c).ok());
     // The remembered choice of the port dialog says the test was chosen.
     form.portSetState().Remembered.test = true;
-    QString opened;
-    QTimer::singleShot(500, [&] {
-        if (QWidget* dialog = QApplication::activeModalWidget()) {
-            opened = dialog->objectName();
-            dialog->close();
+    for (const bool paneShown : {true, false}) {
+        if (form.ReceivePaneShown() != paneShown)
+            form.m_commonModeClick(); // Ctrl+G
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            SCOPED_TRACE(std::string(paneShown ? "pane shown, " : "pane hidden, ") + std::to_string(attempt));
+            // The poller is mid-sleep at a different point each time.
+            WaitFor([] { return false; }, 37 * attempt);
+            QString opened;
+            QTimer::singleShot(400, [&] {
+                if (QWidget* dialog = QApplication::activeModalWidget()) {
+                    opened = dialog->objectName();
+                    dialog->close();
+                }
+            });
+            get<QAction>("m_deviceSet")->trigger();
+            EXPECT_EQ(opened, "EepRomType3");
+            EXPECT_EQ(form.ReceivePaneShown(), paneShown);
         }
-    });
-    get<QAction>("m_deviceSet")->trigger();
-    EXPECT_EQ(opened, "EepRomType3");
+    }
 }
 
 TEST_F(MainFormTest, StatusBarSwitchSetsTheWindowHeight)
