@@ -2,19 +2,15 @@
 // character, and whatever it encodes decodes back to the same text.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "text/Gbk.h"
+#include "FuzzCheck.h"
+
+using kova::fuzz::Check;
 
 namespace {
-
-void Check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
 
 std::size_t CodePoints(std::string_view utf8)
 {

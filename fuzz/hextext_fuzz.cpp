@@ -1,22 +1,16 @@
-// The hex view: any text is checked without a fault and a fault is placed
-// inside the text; bytes survive the hex view and back.
+// The hex view: any text is checked without a fault, a fault is placed inside
+// the text, checked hex means the same bytes as command text, and bytes
+// survive the hex view and back.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "text/stringoperation.h"
+#include "FuzzCheck.h"
 
-namespace {
-
-void Check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
-
-} // namespace
+using kova::fuzz::Check;
+using kova::fuzz::SpellsEscape;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -32,8 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (result >= 0) {
         Check(static_cast<std::size_t>(result) == compact.size() && compact.size() % 2 == 0);
         Check(faultAt == size);
-        HexToBytes(compact, kAll);
-        HexToNotation(compact, kAll);
+        // Command text from the hex view means the same bytes.
+        const std::string bytes = HexToBytes(compact, kAll);
+        if (!SpellsEscape(bytes))
+            Check(NotationToBytes(HexToNotation(compact, kAll), kAll) == bytes);
     } else {
         Check(result == -1 || result == -2);
         Check(compact.empty() && faultAt < size);

@@ -3,20 +3,16 @@
 // changes outside the written line.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "config/IniFile.h"
+#include "FuzzCheck.h"
+
+using kova::fuzz::Check;
 
 namespace {
-
-void Check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
 
 bool IsLead(char c)
 {
@@ -129,7 +125,8 @@ void CheckOnlyOneLineChanged(const std::string& before, const std::string& after
     while (suffix < before.size() - prefix && suffix < after.size() - prefix &&
            before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
         ++suffix;
-    const std::string_view replaced = std::string_view(before).substr(prefix, before.size() - prefix - suffix);
+    const std::string_view replaced =
+        std::string_view(before).substr(prefix, before.size() - prefix - suffix);
     Check(replaced.find('\n') == std::string_view::npos);
 }
 

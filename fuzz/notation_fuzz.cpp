@@ -3,35 +3,14 @@
 // of command text reads back as the same bytes.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "text/stringoperation.h"
+#include "FuzzCheck.h"
 
-namespace {
-
-bool IsHex(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
-bool SpellsEscape(std::string_view s)
-{
-    for (std::size_t i = 0; i + 6 <= s.size(); ++i)
-        if (s[i] == '<' && s[i + 1] == '\\' && (s[i + 2] == 'x' || s[i + 2] == 'X') && IsHex(s[i + 3]) &&
-            IsHex(s[i + 4]) && s[i + 5] == '>')
-            return true;
-    return false;
-}
-
-void Check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
-
-} // namespace
+using kova::fuzz::Check;
+using kova::fuzz::SpellsEscape;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -5,21 +5,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "config/ParamFile.h"
 #include "platform/RecordingPrompt.h"
+#include "FuzzCheck.h"
+
+using kova::fuzz::Check;
 
 namespace {
-
-void Check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
 
 // One pair of files for the whole run, gone when it ends. On tmpfs where
 // there is one: the save's fsync would otherwise set the pace.

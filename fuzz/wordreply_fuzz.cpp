@@ -2,21 +2,17 @@
 // word; a word always converts and shows in every row of both models.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "config/ConfigModel.h"
 #include "config/KovaRW.h"
 #include "config/ModelDescription.h"
+#include "FuzzCheck.h"
+
+using kova::fuzz::Check;
 
 namespace {
-
-void Check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
 
 int DigitValue(char c)
 {
