@@ -289,26 +289,26 @@ bool PortIO::WritePort(const void* buffer, std::size_t count)
 
 bool PortIO::SerialChannel::write(const void* buffer, std::size_t count)
 {
-    auto& com_ = io_.com_;
-    auto& clock_ = io_.clock_;
-    if (!com_)
+    auto& com = io_.com_;
+    auto& clock = io_.clock_;
+    if (!com)
         return false;
     const std::string_view bytes(static_cast<const char*>(buffer), count);
-    const std::int64_t deadline = clock_.now() + io_.WriteTimeout.load();
+    const std::int64_t deadline = clock.now() + io_.WriteTimeout.load();
     std::size_t done = 0;
     while (done < count) {
         std::size_t taken = 0;
-        if (com_->writeSome(bytes.substr(done), taken) == IoStatus::Gone) {
+        if (com->writeSome(bytes.substr(done), taken) == IoStatus::Gone) {
             io_.loseLocked();
             return false;
         }
         done += taken;
         if (done == count)
             break;
-        std::int64_t left = deadline - clock_.now();
+        std::int64_t left = deadline - clock.now();
         if (left <= 0)
             return false;
-        if (com_->waitWritable(ClampWait(left)) == IoStatus::Gone) {
+        if (com->waitWritable(ClampWait(left)) == IoStatus::Gone) {
             io_.loseLocked();
             return false;
         }
@@ -319,14 +319,14 @@ bool PortIO::SerialChannel::write(const void* buffer, std::size_t count)
     const int bps = io_.settings_.bytesPerSecond();
     const std::size_t window = std::max<std::size_t>(64, static_cast<std::size_t>(bps) / 50);
     for (;;) {
-        std::size_t queued = com_->outputQueued();
+        std::size_t queued = com->outputQueued();
         if (queued <= window)
             return true;
-        std::int64_t left = deadline - clock_.now();
+        std::int64_t left = deadline - clock.now();
         if (left <= 0)
             return false;
         std::int64_t pace = static_cast<std::int64_t>((queued - window) * 1000 / bps);
-        clock_.sleep(std::min(left, std::max<std::int64_t>(1, pace)));
+        clock.sleep(std::min(left, std::max<std::int64_t>(1, pace)));
     }
 }
 

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "RunKova.h"
 #include "SimPrinter.h"
@@ -32,6 +34,18 @@ bool HasCommand(const sim::SimPrinter& printer, const std::string& frame)
     const std::vector<std::string> commands = printer.commands();
     return std::any_of(commands.begin(), commands.end(),
                        [&](const std::string& c) { return c.find(frame) != std::string::npos; });
+}
+
+// kova is done once the terminal holds every byte; the simulator may still be
+// taking them in, the more so under a sanitizer.
+void WaitForFrame(const sim::SimPrinter& printer, const std::string& frame, long times)
+{
+    for (int waited = 0; waited < 5000; waited += 10) {
+        const std::vector<std::string> commands = printer.commands();
+        if (std::count(commands.begin(), commands.end(), frame) >= times)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 // The file a read of the printer would save, built without the read's waits.
@@ -147,10 +161,8 @@ TEST(KovaConfig, ModelBIsFoundByTheProbeAndWrittenWithItsOwnFraming)
     EXPECT_NE(r.err.find("word 43/43"), std::string::npos) << r.err; // model B's 43 words
     r = Kova({"config", "write", path, "--port", second.path()});
     EXPECT_EQ(r.status, 0) << r.err;
-    // The probe, two check-off frames, 41 words and the check-off frames again.
-    std::vector<std::string> frames;
-    for (int i = 0; i < 300 && frames.size() < 1 + 2 + 41 + 2; ++i, usleep(10000))
-        frames = second.commands();
+    WaitForFrame(second, "\x02JX01", 2); // the check-off frames open and close the update
+    const std::vector<std::string> frames = second.commands();
     EXPECT_EQ(second.word(0x18), 0x0123);
     ASSERT_FALSE(frames.empty());
     EXPECT_EQ(frames.back(), "\x02JX01"); // check-off frames after the words: no finish, no check-on

@@ -1,0 +1,72 @@
+// Parameter files of both models from any bytes: the load never faults, and
+// a file it loaded saves into one that loads again.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "config/ParamFile.h"
+#include "platform/RecordingPrompt.h"
+#include "FuzzCheck.h"
+
+using kova::fuzz::Check;
+
+namespace {
+
+// One pair of files for the whole run, gone when it ends. On tmpfs where
+// there is one: the save's fsync would otherwise set the pace.
+struct TempFiles {
+    std::string input;
+    std::string saved;
+    TempFiles()
+    {
+        std::error_code ec;
+        const std::filesystem::path dir = std::filesystem::is_directory("/dev/shm", ec)
+                                              ? std::filesystem::path("/dev/shm")
+                                              : std::filesystem::temp_directory_path();
+        const std::string stem = (dir / ("kova-fuzz-param-" + std::to_string(::getpid()))).string();
+        input = stem + "-in.ini";
+        saved = stem + "-saved.ini";
+    }
+    ~TempFiles()
+    {
+        std::remove(input.c_str());
+        std::remove(saved.c_str());
+    }
+};
+
+void LoadSaveLoad(const kova::ModelDescription& description, const TempFiles& files)
+{
+    using namespace kova;
+    ConfigModel model = MakeInitialModel(description);
+    EepromState state;
+    RecordingPrompt prompt;
+    if (!LoadConfigFile(description, model, state, files.input, prompt))
+        return;
+    // A fresh file each time, so one input never sees the last one's save.
+    std::remove(files.saved.c_str());
+    std::string error;
+    Check(SaveConfigFile(description, model, state, files.saved, error));
+    ConfigModel again = MakeInitialModel(description);
+    EepromState againState;
+    Check(LoadConfigFile(description, again, againState, files.saved, prompt));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const TempFiles files;
+    {
+        std::ofstream out(files.input, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+        Check(static_cast<bool>(out));
+    }
+    LoadSaveLoad(kova::ModelA(), files);
+    LoadSaveLoad(kova::ModelB(), files);
+    return 0;
+}
