@@ -95,17 +95,30 @@ bool ReadPrinter(const ModelDescription& description, ConfigContext& c, ConfigMo
     const int total = description.readCount();
     int done = 0;
     std::string failure;
+    // Between words the read may be called off: it changes nothing in the printer.
     auto read = [&](std::uint8_t address, std::string& word) {
+        if (c.cancelled && c.cancelled())
+            return false;
         std::string came;
         std::optional<std::string> got = ReadConfigWord(c.link, address, c.clock, &came);
-        if (c.progress)
-            c.progress(++done, total);
+        ++done;
         if (!got) {
             failure = ReadFailure(c.link, address, came);
             return false;
         }
         word = std::move(*got);
         return true;
+    };
+    auto stopped = [&] {
+        if (!failure.empty())
+            return ReadFailed(c, model, failure);
+        model.at("btnReadPrint").enabled = true;
+        return false;
+    };
+    // Each value shows as it arrives; the caller hears once it is in the model.
+    auto shown = [&] {
+        if (c.progress)
+            c.progress(done, total);
     };
     // The distance counter's divisor needs the resolution, read after it.
     const ParamEntry* heldCounter = nullptr;
@@ -115,16 +128,11 @@ bool ReadPrinter(const ModelDescription& description, ConfigContext& c, ConfigMo
     for (const ParamEntry& entry : description.table) {
         std::string word;
         if (!read(entry.address, word))
-            return ReadFailed(c, model, failure);
+            return stopped();
         if (entry.kind == ParamKind::Counter) {
             std::string high;
             if (!read(entry.highAddress, high))
-                return ReadFailed(c, model, failure);
-            int unused = 0;
-            if (!HexWordToInt(word, unused))
-                return ReadFailed(c, model, AddressLine(entry.address));
-            if (!HexWordToInt(high, unused))
-                return ReadFailed(c, model, AddressLine(entry.highAddress));
+                return stopped();
             if (entry.counterShow == CounterShow::Distance) {
                 heldCounter = &entry;
                 heldLow = word;
@@ -132,6 +140,7 @@ bool ReadPrinter(const ModelDescription& description, ConfigContext& c, ConfigMo
             } else {
                 ShowCounter(entry, word, high, model);
             }
+            shown();
             continue;
         }
         if (!ShowWord(entry, word, model, state))
@@ -142,9 +151,12 @@ bool ReadPrinter(const ModelDescription& description, ConfigContext& c, ConfigMo
         }
         if (entry.address == description.usbIdAddress)
             ApplyUsbDeviceId(model, state, word);
+        shown();
     }
-    if (heldCounter != nullptr)
+    if (heldCounter != nullptr) {
         ShowCounter(*heldCounter, heldLow, heldHigh, model);
+        shown();
+    }
 
     Show(c, kReadDoneText);
     model.at("btnReadPrint").enabled = true;

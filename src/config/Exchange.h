@@ -22,8 +22,12 @@ struct ConfigContext {
     PortIO& link;
     Prompt& prompt;
     Clock& clock; // the reply waits and the pause after an update
+    // A read: words taken so far, once their values are in the model. An
+    // update: words written.
     std::function<void(int done, int total)> progress = {};
     RowFilter writes = {};
+    // Asked between the words of a read; true ends it quietly (no message).
+    std::function<bool()> cancelled = {};
 };
 
 // Reads all words into the model. False, with its message shown, when the

@@ -64,13 +64,16 @@ TEST(Exchange, ReadFetchesEveryWordInOrder)
         SimRig rig(row.model);
         rig.printer.setWord(0x00, 0x0123);
         ConfigContext context{rig.link, rig.prompt, rig.replyClock};
+        ConfigModel model = MakeInitialModel(row.model);
+        EepromState state;
         std::vector<int> progress;
+        std::string labelWhenShown;
         context.progress = [&](int done, int total) {
             EXPECT_EQ(total, static_cast<int>(row.readOrder.size()));
             progress.push_back(done);
+            if (done == 1)
+                labelWhenShown = model.at("LabelLen").text;
         };
-        ConfigModel model = MakeInitialModel(row.model);
-        EepromState state;
 
         ASSERT_TRUE(ReadPrinter(row.model, context, model, state));
 
@@ -80,7 +83,11 @@ TEST(Exchange, ReadFetchesEveryWordInOrder)
         EXPECT_EQ(rig.printer.commands(), expected);
         EXPECT_EQ(ReadAddresses(row.model), row.readOrder);
         EXPECT_EQ(row.model.readCount(), static_cast<int>(row.readOrder.size()));
-        EXPECT_EQ(progress.size(), row.readOrder.size());
+        // Once per value, as soon as it is in the model.
+        EXPECT_EQ(progress.size(), row.model.table.size());
+        EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+        EXPECT_EQ(progress.back(), static_cast<int>(row.readOrder.size()));
+        EXPECT_EQ(labelWhenShown, "0123");
         EXPECT_EQ(rig.prompt.messages(), std::vector<std::string>{std::string(kReadDoneText)});
         EXPECT_EQ(rig.prompt.shown.at(0).caption, "设备配置");
         EXPECT_EQ(model.at("LabelLen").text, "0123");
@@ -223,6 +230,28 @@ TEST(Exchange, ReadEndsOnAReplyThatIsNoWordNamingItsAddress)
         const auto at = std::find(c.row.readOrder.begin(), c.row.readOrder.end(), c.address);
         const auto reads = static_cast<std::size_t>(at - c.row.readOrder.begin()) + 1;
         EXPECT_EQ(Frames(rig.line.wire).size(), reads);
+        EXPECT_TRUE(model.at("btnReadPrint").enabled);
+        EXPECT_FALSE(model.at("btnSetPrint").enabled);
+    }
+}
+
+TEST(Exchange, AReadCanBeCalledOffBetweenWords)
+{
+    for (const ModelRow& row : kModelRows) {
+        SCOPED_TRACE(row.model.name);
+        FakeRig rig;
+        rig.script(RepliesWith(row, "", ""));
+        int shownSoFar = 0;
+        rig.context.progress = [&](int, int) { ++shownSoFar; };
+        rig.context.cancelled = [&] { return shownSoFar == 5; };
+        ConfigModel model = MakeInitialModel(row.model);
+        EepromState state;
+
+        EXPECT_FALSE(ReadPrinter(row.model, rig.context, model, state));
+
+        EXPECT_EQ(Frames(rig.line.wire).size(), 5u);
+        EXPECT_TRUE(rig.prompt.messages().empty());
+        EXPECT_EQ(model.at("LabelLen").text, "0001"); // what came stays
         EXPECT_TRUE(model.at("btnReadPrint").enabled);
         EXPECT_FALSE(model.at("btnSetPrint").enabled);
     }

@@ -22,6 +22,7 @@
 
 #include "config/Exchange.h"
 #include "config/ParamFile.h"
+#include "platform/forms/OffUiJob.h"
 #include "platform/forms/QtPrompt.h"
 
 namespace kova {
@@ -29,6 +30,9 @@ namespace kova {
 namespace {
 
 constexpr const char* kPanelPrefix = "端口名称 ： ";
+constexpr const char* kReadingText = "读取";
+constexpr const char* kWritingText = "写入";
+constexpr const char* kReadCancelledText = "读取已取消";
 constexpr const char* kFilterProperty = "kovaKeyFilter";
 constexpr const char* kColumnsProperty = "kovaColumns";
 constexpr int kEditColumns = 3;
@@ -304,6 +308,11 @@ void TParamDialog::takeModel()
     }
 }
 
+QString TParamDialog::progressText() const
+{
+    return panels_[1]->text();
+}
+
 QString TParamDialog::statusText() const
 {
     return panels_[0]->text();
@@ -364,20 +373,63 @@ void TParamDialog::FormShow()
 
 // Each procedure works on the model, so the widgets are taken before it runs
 // and shown again afterwards, whatever the procedure got done before stopping.
+//
+// A read or an update runs off the user-interface thread: each value shows
+// as it arrives, the status bar counts the words, and Esc calls a read off
+// between two words. An update, once begun, goes to its end.
 void TParamDialog::btnReadPrintClick()
 {
-    takeModel();
-    ConfigContext context{link_, prompt_, waits_};
-    ReadPrinter(description_, context, model_, state_);
-    showModel();
+    exchange(Job::Read);
 }
 
 void TParamDialog::btnSetPrintClick()
 {
+    exchange(Job::Update);
+}
+
+void TParamDialog::exchange(Job job)
+{
+    if (job_ != Job::None)
+        return;
     takeModel();
-    ConfigContext context{link_, prompt_, waits_};
-    UpdatePrinter(description_, context, model_, state_);
+    job_ = job;
+    cancelRequested_ = false;
+    for (QPushButton* button : {btnReadPrint, btnSetPrint, btnReadFile, btnWrintFile})
+        button->setEnabled(false);
+    OffUiJob worker(prompt_);
+    const char* counting = job == Job::Read ? kReadingText : kWritingText;
+    ConfigContext context{link_, worker.prompt(), *exchangeClock_};
+    context.progress = [&](int done, int total) {
+        worker.onUi([&] {
+            showModel();
+            // The buttons stay off until the job has ended.
+            for (QPushButton* button : {btnReadPrint, btnSetPrint, btnReadFile, btnWrintFile})
+                button->setEnabled(false);
+            panels_[1]->setText(Q(counting) + QStringLiteral(" %1/%2").arg(done).arg(total));
+        });
+    };
+    context.cancelled = [this] { return cancelRequested_.load(); };
+    worker.run([&] {
+        if (job == Job::Read)
+            ReadPrinter(description_, context, model_, state_);
+        else
+            UpdatePrinter(description_, context, model_, state_);
+    });
+    job_ = Job::None;
+    panels_[1]->setText(job == Job::Read && cancelRequested_ ? Q(kReadCancelledText) : QString());
     showModel();
+}
+
+void TParamDialog::reject()
+{
+    // Esc and the close box call a read off; an update cannot be stopped halfway.
+    if (job_ == Job::Read) {
+        cancelRequested_ = true;
+        return;
+    }
+    if (job_ == Job::Update)
+        return;
+    QDialog::reject();
 }
 
 void TParamDialog::btnReadFileClick()

@@ -3,6 +3,7 @@
 // table and hold whatever the form model says. One class serves every model.
 #include <QDialog>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <span>
@@ -44,6 +45,9 @@ public:
     QString statusText() const;
     // Tests replace the system beep of the key filters.
     void setBeep(std::function<void()> beep) { beep_ = std::move(beep); }
+    // Tests replace the fixed waits of a read or an update.
+    void setExchangeClockForTest(Clock& clock) { exchangeClock_ = &clock; }
+    QString progressText() const;
 
 public slots:
     void FormCreate();
@@ -53,11 +57,16 @@ public slots:
     void btnReadFileClick();
     void btnWrintFileClick();
 
+    // Esc and the close box: a read under way is called off instead.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    enum class Job { None, Read, Update };
+    void exchange(Job job);
     // Builds the pages from the table, then the controls no word carries.
     void buildControls();
     void setPortName(const std::string& name);
@@ -67,7 +76,7 @@ private:
     EepromState& state_;
     PortIO& link_;
     Prompt& prompt_;
-    UiClock waits_; // the waits of a read keep the dialog painting
+    Clock* exchangeClock_ = &SystemClock::instance(); // the waits of a read or an update, off this thread
     ConfigModel model_;
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabSheet3 = nullptr;
@@ -95,6 +104,8 @@ private:
     void fillRadioGroup(QWidget* group, const ControlValue& value);
 
     std::function<void()> beep_;
+    Job job_ = Job::None;
+    std::atomic<bool> cancelRequested_{false};
     std::map<int, TabArea> tabs_;
     QLabel* panels_[3] = {};
 };

@@ -13,9 +13,12 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <memory>
 
+#include "SimPrinter.h"
 #include "config/ConfigModel.h"
+#include "config/ConfigRig.h"
 #include "config/ModelDescription.h"
 #include "config/forms/ParamDialog.h"
 #include "platform/RecordingPrompt.h"
@@ -313,6 +316,120 @@ TEST_F(ParamDialogWalkerTest, KeyFiltersRefuseOtherKeysWithABeep)
     auto* edit = find<QLineEdit>("LabelLen");
     Press(edit, Qt::Key_Backspace, QStringLiteral("\b"));
     EXPECT_EQ(edit->text(), QStringLiteral("1aF"));
+}
+
+} // namespace
+} // namespace kova::test
+
+namespace kova::test {
+namespace {
+
+// The real dialog with its worker thread, against the simulated printer.
+class LiveExchangeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(printer.start(error)) << error;
+        printer.LoadModelADefaults();
+        printer.setWord(0x00, 0x0123);
+        ASSERT_TRUE(link.OpenComPort(printer.path(), 115200, 8, 0, 1, 0));
+        link.PortOpened = true;
+        dialog = std::make_unique<TParamDialog>(ModelA(), link, prompt, state);
+        dialog->setExchangeClockForTest(clock);
+        dialog->show();
+    }
+    void TearDown() override { link.CloseLink(); }
+    template <typename T> T* find(const char* name) { return dialog->findChild<T*>(name); }
+    // Calls step every few milliseconds while the dialog's job runs.
+    void watch(std::function<void()> step)
+    {
+        watcher.setInterval(5);
+        QObject::connect(&watcher, &QTimer::timeout, step);
+        watcher.start();
+    }
+
+    sim::SimPrinter printer;
+    PortIO link;
+    ReplyClock clock{link};
+    EepromState state;
+    // Notes what the dialog shows at the moment a message appears.
+    class ShownPrompt final : public RecordingPrompt {
+    public:
+        std::function<void()> onMessage;
+        void message(const std::string& text, const std::string& caption, Icon icon) override
+        {
+            if (onMessage)
+                onMessage();
+            RecordingPrompt::message(text, caption, icon);
+        }
+    } prompt;
+    std::unique_ptr<TParamDialog> dialog;
+    QTimer watcher;
+};
+
+TEST_F(LiveExchangeTest, EachValueShowsAsItArrivesAndTheButtonsWaitForTheEnd)
+{
+    bool sawLabelMidway = false;
+    bool buttonsOffThroughout = true;
+    int lastCount = 0;
+    watch([&] {
+        const QString progress = dialog->progressText();
+        if (!progress.startsWith(QStringLiteral("读取 ")))
+            return;
+        lastCount = progress.mid(3).section('/', 0, 0).toInt();
+        if (lastCount < 74 && find<QLineEdit>("LabelLen")->text() == QStringLiteral("0123"))
+            sawLabelMidway = true;
+        for (const char* name : {"btnReadPrint", "btnSetPrint", "btnReadFile", "btnWrintFile"})
+            buttonsOffThroughout = buttonsOffThroughout && !find<QPushButton>(name)->isEnabled();
+    });
+    QString labelAtMessage;
+    prompt.onMessage = [&] { labelAtMessage = find<QLineEdit>("LabelLen")->text(); };
+
+    find<QPushButton>("btnReadPrint")->click();
+
+    EXPECT_TRUE(sawLabelMidway);
+    EXPECT_TRUE(buttonsOffThroughout);
+    EXPECT_GT(lastCount, 0);
+    EXPECT_EQ(prompt.messages(), std::vector<std::string>{"打印机配置信息读取完毕!"});
+    EXPECT_EQ(labelAtMessage, QStringLiteral("0123")); // the message stands over the filled values
+    EXPECT_TRUE(find<QPushButton>("btnSetPrint")->isEnabled());
+    EXPECT_TRUE(dialog->progressText().isEmpty());
+}
+
+TEST_F(LiveExchangeTest, EscCallsAReadOffButNotAnUpdate)
+{
+    printer.setReplyDelay(20); // slow enough for Esc to come between two words
+    watch([&] {
+        if (dialog->progressText() == QStringLiteral("读取 5/74")) {
+            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(dialog.get(), &esc);
+        }
+    });
+    find<QPushButton>("btnReadPrint")->click();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->progressText(), QStringLiteral("读取已取消"));
+    EXPECT_TRUE(prompt.messages().empty());
+    EXPECT_LT(printer.commands().size(), 10u);
+    EXPECT_TRUE(find<QPushButton>("btnReadPrint")->isEnabled());
+
+    // An update goes to its end: Esc changes nothing.
+    watcher.stop();
+    watcher.disconnect();
+    printer.setReplyDelay(0);
+    find<QPushButton>("btnReadPrint")->click();
+    find<QLineEdit>("LabelLen")->setText(QStringLiteral("0190"));
+    watch([&] {
+        if (dialog->progressText().startsWith(QStringLiteral("写入"))) {
+            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(dialog.get(), &esc);
+        }
+    });
+    find<QPushButton>("btnSetPrint")->click();
+    EXPECT_TRUE(dialog->isVisible());
+    ASSERT_FALSE(prompt.messages().empty());
+    EXPECT_EQ(prompt.messages().back(), "更新完毕,请在打印机进退纸动作后复位打印机使配置生效!");
+    EXPECT_EQ(printer.word(0x00), 0x0190);
 }
 
 } // namespace
