@@ -23,7 +23,7 @@ public:
         else
             PrintErr("kova: " + text + "\n");
     }
-    bool confirm(const std::string& text, const std::string&, Icon) override
+    bool confirm(const std::string& text, const std::string&, Icon, Choices) override
     {
         if (yes_)
             return true;

@@ -36,9 +36,9 @@ public:
         last = text;
         inner_.message(prefix_.empty() ? text : prefix_ + ": " + text, caption, icon);
     }
-    bool confirm(const std::string& text, const std::string& caption, Icon icon) override
+    bool confirm(const std::string& text, const std::string& caption, Icon icon, Choices choices) override
     {
-        return inner_.confirm(prefix_.empty() ? text : prefix_ + ": " + text, caption, icon);
+        return inner_.confirm(prefix_.empty() ? text : prefix_ + ": " + text, caption, icon, choices);
     }
     std::optional<FileChoice> openFile(const std::string&) override { return std::nullopt; }
     std::optional<FileChoice> saveFile(const std::string&) override { return std::nullopt; }

@@ -18,7 +18,7 @@ public:
     std::vector<std::string> texts;
 
     void message(const std::string& text, const std::string&, Icon) override { texts.push_back(text); }
-    bool confirm(const std::string&, const std::string&, Icon) override { return false; }
+    bool confirm(const std::string&, const std::string&, Icon, Choices) override { return false; }
     std::optional<FileChoice> openFile(const std::string&) override { return std::nullopt; }
     std::optional<FileChoice> saveFile(const std::string&) override { return std::nullopt; }
 };

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -17,6 +18,13 @@
 namespace kova::cli {
 
 namespace {
+
+// Ctrl-C stops the transfer between two writes, as the dialog's Esc does.
+volatile std::sig_atomic_t g_stop = 0;
+void OnStop(int)
+{
+    g_stop = 1;
+}
 
 // The bar as a line on standard error: redrawn in place on a terminal, else a
 // plain line every ten percent so logs stay short.
@@ -87,10 +95,10 @@ public:
         meter_.endLine();
         inner_.message(text, caption, icon);
     }
-    bool confirm(const std::string& text, const std::string& caption, Icon icon) override
+    bool confirm(const std::string& text, const std::string& caption, Icon icon, Choices choices) override
     {
         meter_.endLine();
-        return inner_.confirm(text, caption, icon);
+        return inner_.confirm(text, caption, icon, choices);
     }
     std::optional<FileChoice> openFile(const std::string& filter) override { return inner_.openFile(filter); }
     std::optional<FileChoice> saveFile(const std::string& filter) override { return inner_.saveFile(filter); }
@@ -163,8 +171,13 @@ int Download(const DownloadArgs& a)
     if (status == kOk) {
         DownloadContext d{
             link, prompt, link.clock(),
-            [&meter](int bar, std::uint64_t sent, std::uint64_t size) { meter.update(bar, sent, size); }};
+            [&meter](int bar, std::uint64_t sent, std::uint64_t size) { meter.update(bar, sent, size); },
+            [] { return g_stop != 0; }, a.upgrade};
+        std::signal(SIGINT, OnStop);
+        std::signal(SIGTERM, OnStop);
         status = StatusOf(DownloadFile(d, a.file));
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
         meter.endLine();
     }
     // A USB download has closed the link already.

@@ -20,6 +20,8 @@ constexpr const char* kMsgWriteFailed = "写入数据失败!";
 constexpr const char* kMsgDoneReconnect = "下载完毕!请重新连接打印机!";
 constexpr const char* kMsgDone = "下载完毕!请执行其他操作!";
 constexpr const char* kMsgOpenFailed = "打开文件失败";
+constexpr const char* kMsgStopped = "下载已停止";
+constexpr const char* kMsgFirmwareWaiting = "打印机可能仍在等待其余的固件:请重新升级,或关闭打印机电源后再开。";
 constexpr const char* kAskUpgrade = "你将升级打印机监控程序,并且请检查打印机型号是否正确!";
 
 // The closing steps of the large-file scheme, after its last whole block.
@@ -28,6 +30,12 @@ constexpr DownloadStep kLargeTail[] = {
     {DownloadStep::Bar, 97}, {DownloadStep::Write, 0},   {DownloadStep::Bar, 98},  {DownloadStep::Sleep, 100},
     {DownloadStep::Bar, 99}, {DownloadStep::Sleep, 200}, {DownloadStep::Bar, 100},
 };
+
+// "已发送 1234 / 5678 字节"
+std::string SentText(std::uint64_t sent, std::uint64_t size)
+{
+    return Cat({"已发送 ", std::to_string(sent), " / ", std::to_string(size), " 字节"});
+}
 
 } // namespace
 
@@ -224,11 +232,17 @@ DownloadOutcome DownloadFile(DownloadContext& d, const std::string& path)
     DownloadStep step{};
     std::uint64_t sent = 0;
     bool ok = true;
-    while (ok && schedule.next(step)) {
+    bool stopped = false;
+    while (ok && !stopped && schedule.next(step)) {
         switch (step.kind) {
         case DownloadStep::Bar: progress(static_cast<int>(step.value), sent); break;
         case DownloadStep::Sleep: d.clock.sleep(static_cast<std::int64_t>(step.value)); break;
         case DownloadStep::Write: {
+            // Only between writes: a block is never cut.
+            if (d.stopRequested && d.stopRequested()) {
+                stopped = true;
+                break;
+            }
             const char* data = nullptr;
             const auto n = static_cast<std::size_t>(step.value);
             ok = file.take(n, data) && link.WritePort(data, n);
@@ -247,6 +261,14 @@ DownloadOutcome DownloadFile(DownloadContext& d, const std::string& path)
         progress(0, sent);
         return DownloadOutcome::WriteFailed;
     }
+    if (stopped) {
+        std::string text = Cat({kMsgStopped, "\n", SentText(sent, size)});
+        if (d.upgrading)
+            text += Cat({"\n", kMsgFirmwareWaiting});
+        d.prompt.message(text, kCaptionDownload, Icon::Warning);
+        progress(0, sent);
+        return DownloadOutcome::Stopped;
+    }
     if (kind == kPortUsbApi || kind == kPortUsbClass) {
         link.CloseLink();
         d.prompt.message(kMsgDoneReconnect, kCaptionDownload, Icon::Information);
@@ -264,7 +286,7 @@ UpgradeOutcome SendUpgradeCommand(PortIO& link, Prompt& prompt)
         prompt.message(kMsgOpenPortFirstText, kCaptionUpgrade);
         return UpgradeOutcome::NotOpen;
     }
-    if (!prompt.confirm(kAskUpgrade, kCaptionUpgrade))
+    if (!prompt.confirm(kAskUpgrade, kCaptionUpgrade, Icon::Question, Choices::OkCancelSafe))
         return UpgradeOutcome::Cancelled;
     link.FlushReply();
     if (!link.WritePort(kUpgradeCommand, kUpgradeCommandSize)) {

@@ -55,7 +55,9 @@ private:
 // Rounds to the nearest whole number, halves to the even neighbour.
 std::uint64_t RoundHalfEven(std::uint64_t numerator, std::uint64_t denominator);
 
-enum class DownloadOutcome { Done, NotOpen, EmptyFile, OpenFailed, WriteFailed };
+enum class DownloadOutcome { Done, NotOpen, EmptyFile, OpenFailed, WriteFailed, Stopped };
+
+inline constexpr const char* kAskStopDownload = "是否停止下载?";
 
 struct DownloadContext {
     PortIO& link;
@@ -63,6 +65,10 @@ struct DownloadContext {
     Clock& clock;
     // The bar after each change, with the bytes sent so far and the file's size.
     std::function<void(int bar, std::uint64_t sent, std::uint64_t size)> progress;
+    // Asked before every write: true stops the transfer there, and nothing more is sent.
+    std::function<bool()> stopRequested = {};
+    // The file is firmware after the upgrade command: a stop leaves the printer waiting.
+    bool upgrading = false;
 };
 
 // The transfer of the "下载" button: USB time-outs, checks, the scheme of the

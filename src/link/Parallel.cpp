@@ -54,13 +54,12 @@ std::string DescribeParallelError(const OsError& err)
     switch (err.code) {
     case EACCES:
     case EPERM:
-        reason = "permission denied; add your user to the lp group "
-                 "(sudo usermod -aG lp $USER) and log in again";
+        reason = "没有权限:请把用户加入 lp 组 (sudo usermod -aG lp $USER) 后重新登录";
         break;
     case ENOENT:
     case ENODEV:
-    case ENXIO: reason = "no such parallel port (are the parport_pc and ppdev modules loaded?)"; break;
-    case EBUSY: reason = "busy: another program has the port"; break;
+    case ENXIO: reason = "没有这个并口 (parport_pc 和 ppdev 模块加载了吗?)"; break;
+    case EBUSY: reason = "端口忙:另一个程序正占用它"; break;
     default: reason = std::strerror(err.code);
     }
     return err.path.empty() ? reason : err.path + ": " + reason;

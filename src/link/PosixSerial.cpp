@@ -26,16 +26,15 @@ std::string OsError::describe() const
     switch (code) {
     case EACCES:
     case EPERM:
-        reason = "permission denied; add your user to the dialout group "
-                 "(sudo usermod -aG dialout $USER) and log in again";
+        reason = "没有权限:请把用户加入 dialout 组 (sudo usermod -aG dialout $USER) 后重新登录";
         break;
     case EBUSY:
-    case EWOULDBLOCK: reason = "busy: another program has the port open"; break;
+    case EWOULDBLOCK: reason = "端口忙:另一个程序正占用它"; break;
     case ENOENT:
     case ENODEV:
-    case ENXIO: reason = "no such device"; break;
-    case EIO: reason = "the device is gone (unplugged or closed)"; break;
-    case ENOTTY: reason = "not a serial port"; break;
+    case ENXIO: reason = "没有这个设备"; break;
+    case EIO: reason = "设备已不在 (已拔出或已关闭)"; break;
+    case ENOTTY: reason = "不是串口"; break;
     default: reason = std::strerror(code);
     }
     return path.empty() ? reason : path + ": " + reason;

@@ -57,7 +57,7 @@ ConnectResult ConnectSerial(PortIO& link, const SerialChoice& choice)
     const std::string name = AcceptPortName(choice.name);
     if (name.empty()) {
         std::string why =
-            choice.name.empty() ? "no port name given" : choice.name + ": not a COM name nor a serial device";
+            choice.name.empty() ? std::string("没有给出端口名称") : choice.name + ": 既不是 COM 端口名,也不是串口设备";
         return {ConnectOutcome::BadName, std::string(kMsgBadPortName) + "\n" + why};
     }
     link.WriteTimeout = kConnectWriteTimeout;

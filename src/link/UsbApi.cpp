@@ -21,17 +21,17 @@ std::string UsbError::describe() const
     switch (code) {
     case EACCES:
     case EPERM:
-        reason = "permission denied; join the lp group (sudo usermod -aG lp $USER) and log in again, "
-                 "and if that is not enough add a udev rule giving the printer to that group, e.g. "
+        reason = "没有权限:请加入 lp 组 (sudo usermod -aG lp $USER) 后重新登录;如仍不行,请加一条 udev "
+                 "规则把打印机交给该组,例如 "
                  "SUBSYSTEM==\"usb\", ATTRS{idVendor}==\"xxxx\", GROUP=\"lp\", MODE=\"0660\"";
         break;
     case EBUSY:
-    case EWOULDBLOCK: reason = "busy: another program has the printer open"; break;
+    case EWOULDBLOCK: reason = "打印机忙:另一个程序正占用它"; break;
     case ENOENT:
     case ENXIO:
-    case ENODEV: reason = "no such device"; break;
-    case EIO: reason = "the printer is gone (unplugged or switched off)"; break;
-    case ETIMEDOUT: reason = "the printer did not take the data in time"; break;
+    case ENODEV: reason = "没有这个设备"; break;
+    case EIO: reason = "打印机已不在 (已拔出或已关机)"; break;
+    case ETIMEDOUT: reason = "打印机没有及时收下数据"; break;
     default: reason = std::strerror(code);
     }
     return device.empty() ? reason : device + ": " + reason;

@@ -14,6 +14,7 @@ public:
         std::string text;
         std::string caption;
         Icon icon = Icon::None;
+        Choices choices = Choices::OkCancel;
     };
 
     std::vector<Shown> shown;
@@ -24,9 +25,9 @@ public:
     {
         shown.push_back({"message", text, caption, icon});
     }
-    bool confirm(const std::string& text, const std::string& caption, Icon icon) override
+    bool confirm(const std::string& text, const std::string& caption, Icon icon, Choices choices) override
     {
-        shown.push_back({"confirm", text, caption, icon});
+        shown.push_back({"confirm", text, caption, icon, choices});
         return next(confirmAnswers, true);
     }
     std::optional<FileChoice> openFile(const std::string& filter) override

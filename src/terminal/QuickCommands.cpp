@@ -124,7 +124,7 @@ QuickOutcome ClearFonts(QuickContext& q)
     q.link.WriteTimeout = 3000;
     if (!Open(q, kCaptionClearFonts))
         return QuickOutcome::NotOpen;
-    if (!q.prompt.confirm(kAskClearFonts, kCaptionClearFonts))
+    if (!q.prompt.confirm(kAskClearFonts, kCaptionClearFonts, Icon::Question, Choices::OkCancelSafe))
         return QuickOutcome::Cancelled;
     q.prompt.message(kNoticeClearFonts, kCaptionClearFonts, Icon::Warning);
     q.link.FlushReply();

@@ -172,7 +172,7 @@ bool Utf8ToGbk(std::string_view utf8, std::string& gbk, std::string& error)
         const std::size_t start = i;
         std::uint32_t cp = 0;
         if (!readUtf8(utf8, i, cp))
-            return fail("malformed UTF-8 at byte " + std::to_string(start));
+            return fail("第 " + std::to_string(start) + " 字节起不是有效的 UTF-8");
         const std::size_t firstByte = out.size();
         if (cp < 0x80) {
             out += static_cast<char>(cp);
@@ -184,13 +184,13 @@ bool Utf8ToGbk(std::string_view utf8, std::string& gbk, std::string& error)
         } else if (cp >= kStandInFirst && cp <= kStandInLast) {
             out += static_cast<char>(cp - kStandInBase);
         } else {
-            return fail("cannot encode " + describe(utf8.substr(start, i - start), cp) + " in GBK");
+            return fail("无法用 GBK 编码 " + describe(utf8.substr(start, i - start), cp));
         }
         if (openLead != 0 && decodePair(openLead, byteOf(out[firstByte])) != 0) {
             const std::string_view lead = utf8.substr(openLeadAt, start - openLeadAt);
-            return fail("cannot encode " + describe(lead, kStandInBase + openLead) + " (raw byte " +
-                        hexNumber(openLead, 2) + ") before " + describe(utf8.substr(start, i - start), cp) +
-                        " in GBK: the bytes would read back as another character");
+            return fail("无法用 GBK 编码 " + describe(lead, kStandInBase + openLead) + " (原始字节 " +
+                        hexNumber(openLead, 2) + ") 后跟 " + describe(utf8.substr(start, i - start), cp) +
+                        ":这些字节读回时会成为另一个字符");
         }
         openLead = cp >= kStandInFirst && cp <= kStandInLast ? cp - kStandInBase : 0;
         openLeadAt = start;

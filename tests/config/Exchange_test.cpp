@@ -479,7 +479,7 @@ TEST(Exchange, AFailedWriteEndsTheUpdateBeforeItsClosingFrames)
 
         EXPECT_EQ(rig.prompt.messages(),
                   std::vector<std::string>{std::string(kUpdateFailText) +
-                                           "\n/dev/ttyS0: the device is gone (unplugged or closed)"});
+                                           "\n/dev/ttyS0: 设备已不在 (已拔出或已关闭)"});
         EXPECT_EQ(WrittenAddresses(Frames(rig.line.wire)).size(), 0u);
         EXPECT_EQ(rig.line.wire.find(STX + "JX00"), std::string::npos);
         EXPECT_TRUE(model.at("btnSetPrint").enabled);

@@ -312,7 +312,7 @@ TEST(KovaConfigSafety, APrinterThatVanishesDuringAnUpdateIsAFailureWithItsReason
     Result r = Kova({"config", "write", path, "--port", printer.path(), "--model", "a", "--flow", "software"});
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.out.find(": failed: 更新打印机配置失败!"), std::string::npos) << r.out;
-    EXPECT_NE(r.err.find("the device is gone"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("设备已不在"), std::string::npos) << r.err;
 }
 
 TEST(KovaConfigSafety, TheOutputFileIsCheckedBeforeThePrinterIsAsked)

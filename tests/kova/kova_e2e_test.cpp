@@ -88,7 +88,7 @@ TEST_F(KovaTest, ExitStatusesSayWhatWentWrong)
         {{"send", "--port", "COM0", "x"}, 2, "输入端口错误,请输入正确的端口名称"},
         {{"send", "--port", "/dev/ttyS0", "--baud", "1200", "x"}, 2, "1200"},
         {{"send", "--port", "/dev/null", "x"}, 3, "串口没有打开"},
-        {{"send", "--port", "COM99", "x"}, 3, "no such device"},
+        {{"send", "--port", "COM99", "x"}, 3, "没有这个设备"},
         {{"send", "--port", "/dev/ttyS0", "😀"}, 2, "U+1F600"},
         {{"send", "--port", "/dev/ttyS0", ""}, 2, "没有数据发送"},
         {{"frobnicate"}, 2, ""},
@@ -197,7 +197,7 @@ TEST_F(KovaTest, MonitorPrintsEverythingUntilThePrinterVanishes)
     printer.vanish();
     Result r = monitor.get();
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("gone"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("已不在"), std::string::npos) << r.err;
     EXPECT_EQ(r.out.size(), flood.size());
     EXPECT_TRUE(r.out == flood);
 }

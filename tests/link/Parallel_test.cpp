@@ -239,7 +239,7 @@ TEST_F(ParallelTest, FailedClaimIsReportedWithTheReason)
         int code;
         const char* says;
     };
-    const Case cases[] = {{EACCES, "lp group"}, {ENODEV, "no such parallel port"}, {EBUSY, "busy"}};
+    const Case cases[] = {{EACCES, "lp 组"}, {ENODEV, "没有这个并口"}, {EBUSY, "端口忙"}};
     for (const Case& c : cases) {
         regs.claimError = c.code;
         EXPECT_FALSE(port.OpenLptPort(kLpt1Base));
@@ -254,7 +254,7 @@ TEST_F(ParallelTest, FailedClaimIsReportedWithTheReason)
 TEST_F(ParallelTest, PermissionTextNamesTheLpGroupNotDialout)
 {
     const std::string text = DescribeParallelError(OsError{EACCES, ""});
-    EXPECT_NE(text.find("permission denied"), std::string::npos);
+    EXPECT_NE(text.find("没有权限"), std::string::npos);
     EXPECT_NE(text.find("usermod -aG lp"), std::string::npos);
     EXPECT_EQ(text.find("dialout"), std::string::npos);
 }
@@ -365,7 +365,7 @@ TEST(ParallelLinux, NoPortAtAnUnknownBaseAndUnclaimedAccessIsHarmless)
     OsError err;
     EXPECT_FALSE(regs.claim(0x1234, err));
     EXPECT_EQ(err.code, ENODEV);
-    EXPECT_NE(DescribeParallelError(err).find("no such parallel port"), std::string::npos);
+    EXPECT_NE(DescribeParallelError(err).find("没有这个并口"), std::string::npos);
     EXPECT_EQ(regs.DlPortReadPortUchar(0x1235), 0xFF);
     regs.DlPortWritePortUchar(0x1234, 0x41);
     regs.release();

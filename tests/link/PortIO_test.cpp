@@ -77,7 +77,7 @@ TEST_F(PortIOTest, FailedOpenKeepsTheReason)
         int code;
         const char* says;
     };
-    for (Case c : {Case{EACCES, "dialout"}, Case{EBUSY, "busy"}, Case{ENOENT, "no such device"}}) {
+    for (Case c : {Case{EACCES, "dialout"}, Case{EBUSY, "端口忙"}, Case{ENOENT, "没有这个设备"}}) {
         line.openError = c.code;
         EXPECT_FALSE(link.OpenComPort("/dev/ttyS3", 9600, 8, 0, 1, 0));
         EXPECT_EQ(link.ComHandle(), kNoHandle);
@@ -155,7 +155,7 @@ TEST_F(PortIOTest, VanishedDeviceEndsTheLink)
     line.gone = true;
     EXPECT_EQ(link.ReadPending(), "");
     EXPECT_FALSE(link.PortOpened);
-    EXPECT_NE(link.LastError().describe().find("gone"), std::string::npos);
+    EXPECT_NE(link.LastError().describe().find("已不在"), std::string::npos);
 }
 
 TEST_F(PortIOTest, ReadPortTakes450AndDropsTheRestKeepingZeros)

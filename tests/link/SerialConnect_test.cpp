@@ -86,7 +86,7 @@ TEST_F(ConnectTest, FailuresSayWhyAndLeaveNoLink)
     line.openError = EACCES;
     r = ConnectSerial(link, good);
     EXPECT_EQ(r.outcome, ConnectOutcome::OpenFailed);
-    EXPECT_EQ(r.message.rfind("串口没有打开\n/dev/ttyS0: permission denied", 0), 0u) << r.message;
+    EXPECT_EQ(r.message.rfind("串口没有打开\n/dev/ttyS0: 没有权限", 0), 0u) << r.message;
     EXPECT_NE(r.message.find("dialout"), std::string::npos);
     EXPECT_FALSE(link.PortOpened);
 }

@@ -198,7 +198,7 @@ TEST(SerialE2E, SecondOpenerIsToldThePortIsBusy)
     ASSERT_TRUE(rig.open());
     PortIO second;
     EXPECT_FALSE(second.OpenComPort(rig.printer.path(), 38400, 8, 0, 1, 0));
-    EXPECT_NE(second.LastError().describe().find("busy"), std::string::npos) << second.LastError().describe();
+    EXPECT_NE(second.LastError().describe().find("端口忙"), std::string::npos) << second.LastError().describe();
     rig.link.CloseComPort();
     EXPECT_TRUE(second.OpenComPort(rig.printer.path(), 38400, 8, 0, 1, 0));
 }

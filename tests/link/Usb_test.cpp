@@ -276,11 +276,11 @@ TEST(UsbErrors, DescribeNamesTheDeviceAndTheRemedy)
         bool gone;
     };
     const Case cases[] = {
-        {EACCES, {"/dev/usb/lp0: ", "permission denied", "lp group", "udev"}, false},
-        {EBUSY, {"/dev/usb/lp0: ", "busy"}, false},
-        {ENODEV, {"no such device"}, true},
-        {EIO, {"gone"}, true},
-        {ETIMEDOUT, {"in time"}, false},
+        {EACCES, {"/dev/usb/lp0: ", "没有权限", "lp 组", "udev"}, false},
+        {EBUSY, {"/dev/usb/lp0: ", "忙"}, false},
+        {ENODEV, {"没有这个设备"}, true},
+        {EIO, {"已不在"}, true},
+        {ETIMEDOUT, {"及时"}, false},
     };
     for (const Case& c : cases) {
         const UsbError e{c.code, "/dev/usb/lp0"};
@@ -456,7 +456,7 @@ TEST(UsbLpE2E, OnlyOneOpenerAtATime)
     UsbLpLibrary other(rig.dir);
     EXPECT_EQ(other.OpenViVIZUdeveru(1), 0);
     EXPECT_EQ(other.LastError().code, EBUSY);
-    EXPECT_NE(other.LastError().describe().find("busy"), std::string::npos);
+    EXPECT_NE(other.LastError().describe().find("忙"), std::string::npos);
 
     EXPECT_EQ(rig.usb.OpenViVIZUdeveru(1), 1); // the holder may reopen
     EXPECT_EQ(rig.usb.CloseViVIZUdeveru(), 1);

@@ -119,32 +119,32 @@ TEST(Utf8ToGbk, EncodesWhatDecodes)
 TEST(Utf8ToGbk, RefusesWithoutSubstituting)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"A😀", "cannot encode U+1F600 '😀' in GBK"},
-        {"Ā", "cannot encode U+0100 'Ā' in GBK"},
-        {"\uA000", "cannot encode U+A000 '\uA000' in GBK"},
+        {"A😀", "无法用 GBK 编码 U+1F600 '😀'"},
+        {"Ā", "无法用 GBK 编码 U+0100 'Ā'"},
+        {"\uA000", "无法用 GBK 编码 U+A000 '\uA000'"},
         // 80h reads back as the euro sign, so U+F780 stands for nothing.
-        {"\uF780", "cannot encode U+F780 '\uF780' in GBK"},
-        {"\uF741", "cannot encode U+F741 '\uF741' in GBK"},
+        {"\uF780", "无法用 GBK 编码 U+F780 '\uF780'"},
+        {"\uF741", "无法用 GBK 编码 U+F741 '\uF741'"},
         // A raw lead byte whose next byte would complete a pair.
         {"\uF7B0"
          "A",
-         "cannot encode U+F7B0 '\uF7B0' (raw byte B0) before U+0041 'A' in GBK: "
-         "the bytes would read back as another character"},
-        {"x\uF7B0中", "cannot encode U+F7B0 '\uF7B0' (raw byte B0) before U+4E2D '中' in GBK: "
-                      "the bytes would read back as another character"},
-        {"\uF7A1\uF7A1", "cannot encode U+F7A1 '\uF7A1' (raw byte A1) before U+F7A1 '\uF7A1' in GBK: "
-                         "the bytes would read back as another character"},
+         "无法用 GBK 编码 U+F7B0 '\uF7B0' (原始字节 B0) 后跟 U+0041 'A'"
+         ":这些字节读回时会成为另一个字符"},
+        {"x\uF7B0中", "无法用 GBK 编码 U+F7B0 '\uF7B0' (原始字节 B0) 后跟 U+4E2D '中'"
+                      ":这些字节读回时会成为另一个字符"},
+        {"\uF7A1\uF7A1", "无法用 GBK 编码 U+F7A1 '\uF7A1' (原始字节 A1) 后跟 U+F7A1 '\uF7A1'"
+                         ":这些字节读回时会成为另一个字符"},
         // Malformed UTF-8.
-        {"A\x80", "malformed UTF-8 at byte 1"},
-        {"\xC0\x80", "malformed UTF-8 at byte 0"},
-        {"\xE0\x80\x80", "malformed UTF-8 at byte 0"},
-        {"\xED\xA0\x80", "malformed UTF-8 at byte 0"},
-        {"ab\xE4\xB8", "malformed UTF-8 at byte 2"},
+        {"A\x80", "第 1 字节起不是有效的 UTF-8"},
+        {"\xC0\x80", "第 0 字节起不是有效的 UTF-8"},
+        {"\xE0\x80\x80", "第 0 字节起不是有效的 UTF-8"},
+        {"\xED\xA0\x80", "第 0 字节起不是有效的 UTF-8"},
+        {"ab\xE4\xB8", "第 2 字节起不是有效的 UTF-8"},
         {"\xC3"
          "A",
-         "malformed UTF-8 at byte 0"},
-        {"\xF4\x90\x80\x80", "malformed UTF-8 at byte 0"},
-        {"中\xF8\x88\x80\x80\x80", "malformed UTF-8 at byte 3"},
+         "第 0 字节起不是有效的 UTF-8"},
+        {"\xF4\x90\x80\x80", "第 0 字节起不是有效的 UTF-8"},
+        {"中\xF8\x88\x80\x80\x80", "第 3 字节起不是有效的 UTF-8"},
     };
     for (const auto& [utf8, message] : cases) {
         SCOPED_TRACE(Hex(utf8));

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "download/DownLoad.h"
-#include "platform/forms/QtDispatcher.h"
+#include "platform/forms/OffUiJob.h"
 #include "platform/forms/QtPrompt.h"
 
 namespace kova {
@@ -20,29 +20,6 @@ QString U(const char* utf8)
 {
     return QString::fromUtf8(utf8);
 }
-
-// The transfer runs on a worker so the window keeps painting; its messages
-// are still shown by the user-interface thread.
-class HandedOverPrompt final : public Prompt {
-public:
-    HandedOverPrompt(Prompt& inner, UiDispatcher& ui) : inner_(inner), ui_(ui) {}
-    void message(const std::string& text, const std::string& caption, Icon icon) override
-    {
-        ui_.runOnUi([&] { inner_.message(text, caption, icon); });
-    }
-    bool confirm(const std::string& text, const std::string& caption, Icon icon) override
-    {
-        bool ok = false;
-        ui_.runOnUi([&] { ok = inner_.confirm(text, caption, icon); });
-        return ok;
-    }
-    std::optional<FileChoice> openFile(const std::string& filter) override { return inner_.openFile(filter); }
-    std::optional<FileChoice> saveFile(const std::string& filter) override { return inner_.saveFile(filter); }
-
-private:
-    Prompt& inner_;
-    UiDispatcher& ui_;
-};
 
 } // namespace
 
@@ -86,31 +63,42 @@ void TDownDialog::Button1Click()
     }
 }
 
+// The transfer runs on a worker, so the window paints, the bar moves and Esc
+// or the close box can stop it between two writes.
 void TDownDialog::BtDownLoadClick()
 {
     const std::string path = EtDownFile->text().toStdString();
-    QtDispatcher ui;
-    HandedOverPrompt prompt(prompt_, ui);
-    QEventLoop busy;
+    OffUiJob worker(prompt_);
     DownloadOutcome outcome = DownloadOutcome::Done;
-    DownloadContext d{link_, prompt, SystemClock::instance(), [this](int bar, std::uint64_t, std::uint64_t) {
+    DownloadContext d{link_, worker.prompt(), SystemClock::instance(),
+                      [this](int bar, std::uint64_t, std::uint64_t) {
                           QMetaObject::invokeMethod(
                               ProcessBar, [this, bar] { ProcessBar->setValue(bar); }, Qt::QueuedConnection);
-                      }};
-    setEnabled(false);
-    std::thread worker([&] {
-        outcome = DownloadFile(d, path);
-        QMetaObject::invokeMethod(
-            &busy, [&busy] { busy.quit(); }, Qt::QueuedConnection);
-    });
-    busy.exec(QEventLoop::ExcludeUserInputEvents);
-    worker.join();
-    QCoreApplication::processEvents(); // the last bar position
-    setEnabled(true);
+                      },
+                      [this] { return stopRequested_.load(); }, upgrading_};
+    stopRequested_ = false;
+    busy_ = true;
+    Button1->setEnabled(false);
+    BtDownLoad->setEnabled(false);
+    worker.run([&] { outcome = DownloadFile(d, path); });
+    busy_ = false;
+    Button1->setEnabled(true);
+    BtDownLoad->setEnabled(true);
     if (outcome == DownloadOutcome::EmptyFile) {
         BtDownLoad->setEnabled(false);
         EtDownFile->clear();
     }
+}
+
+void TDownDialog::reject()
+{
+    // The person has already asked to stop, so Yes is the default.
+    if (busy_) {
+        if (!stopRequested_ && prompt_.confirm(kAskStopDownload, kCaptionDownload, Icon::Question, Choices::YesNo))
+            stopRequested_ = true;
+        return;
+    }
+    QDialog::reject();
 }
 
 } // namespace kova

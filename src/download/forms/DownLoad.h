@@ -2,6 +2,8 @@
 // The file download dialog: choose a file, send it, watch the bar.
 #include <QDialog>
 
+#include <atomic>
+
 #include "link/PortIO.h"
 #include "platform/Prompt.h"
 
@@ -16,9 +18,14 @@ class TDownDialog : public QDialog {
 public:
     TDownDialog(PortIO& link, Prompt& prompt, QWidget* parent = nullptr);
 
+    // The file is firmware: a stopped transfer says the printer may be waiting.
+    void setUpgrading(bool upgrading) { upgrading_ = upgrading; }
+
 public slots:
     void Button1Click();
     void BtDownLoadClick();
+    // Esc and the close box: while a transfer runs, they ask whether to stop it.
+    void reject() override;
 
 private:
     PortIO& link_;
@@ -27,6 +34,9 @@ private:
     QPushButton* Button1 = nullptr;
     QPushButton* BtDownLoad = nullptr;
     QProgressBar* ProcessBar = nullptr;
+    bool busy_ = false;
+    bool upgrading_ = false;
+    std::atomic<bool> stopRequested_{false};
 };
 
 } // namespace kova

@@ -11,10 +11,10 @@ void HandedOverPrompt::message(const std::string& text, const std::string& capti
     ui_.runOnUi([&] { inner_.message(text, caption, icon); });
 }
 
-bool HandedOverPrompt::confirm(const std::string& text, const std::string& caption, Icon icon)
+bool HandedOverPrompt::confirm(const std::string& text, const std::string& caption, Icon icon, Choices choices)
 {
     bool ok = false;
-    ui_.runOnUi([&] { ok = inner_.confirm(text, caption, icon); });
+    ui_.runOnUi([&] { ok = inner_.confirm(text, caption, icon, choices); });
     return ok;
 }
 

@@ -18,7 +18,7 @@ class HandedOverPrompt final : public Prompt {
 public:
     HandedOverPrompt(Prompt& inner, UiDispatcher& ui) : inner_(inner), ui_(ui) {}
     void message(const std::string& text, const std::string& caption, Icon icon) override;
-    bool confirm(const std::string& text, const std::string& caption, Icon icon) override;
+    bool confirm(const std::string& text, const std::string& caption, Icon icon, Choices choices) override;
     std::optional<FileChoice> openFile(const std::string& filter) override;
     std::optional<FileChoice> saveFile(const std::string& filter) override;
 

@@ -50,11 +50,15 @@ void QtPrompt::message(const std::string& text, const std::string& caption, Icon
     box.exec();
 }
 
-bool QtPrompt::confirm(const std::string& text, const std::string& caption, Icon icon)
+bool QtPrompt::confirm(const std::string& text, const std::string& caption, Icon icon, Choices choices)
 {
-    QMessageBox box(QtIcon(icon), QString::fromStdString(caption), QString::fromStdString(text),
-                    QMessageBox::Ok | QMessageBox::Cancel, owner_);
-    return box.exec() == QMessageBox::Ok;
+    const bool yesNo = choices == Choices::YesNo;
+    const QMessageBox::StandardButton yes = yesNo ? QMessageBox::Yes : QMessageBox::Ok;
+    const QMessageBox::StandardButton no = yesNo ? QMessageBox::No : QMessageBox::Cancel;
+    QMessageBox box(QtIcon(icon), QString::fromStdString(caption), QString::fromStdString(text), yes | no, owner_);
+    box.setDefaultButton(choices == Choices::OkCancelSafe ? no : yes);
+    box.setEscapeButton(no);
+    return box.exec() == yes;
 }
 
 std::optional<FileChoice> QtPrompt::openFile(const std::string& filter)

@@ -10,7 +10,7 @@ class QtPrompt final : public Prompt {
 public:
     explicit QtPrompt(QWidget* owner) : owner_(owner) {}
     void message(const std::string& text, const std::string& caption, Icon icon) override;
-    bool confirm(const std::string& text, const std::string& caption, Icon icon) override;
+    bool confirm(const std::string& text, const std::string& caption, Icon icon, Choices choices) override;
     std::optional<FileChoice> openFile(const std::string& filter) override;
     std::optional<FileChoice> saveFile(const std::string& filter) override;
 

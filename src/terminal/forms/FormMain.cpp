@@ -795,6 +795,11 @@ void TMainForm::m_deviceSetClick()
 
 void TMainForm::m_downFileClick()
 {
+    downloadFile(false);
+}
+
+void TMainForm::downloadFile(bool upgrading)
+{
     if (!link_.PortOpened) {
         prompt_.message(kMsgOpenPortFirstText, kCaptionDownFile);
         return;
@@ -803,6 +808,7 @@ void TMainForm::m_downFileClick()
     stopReceivingForExchange();
     {
         TDownDialog dialog(link_, prompt_, this);
+        dialog.setUpgrading(upgrading);
         dialog.exec();
     }
     resumeReceiving();
@@ -811,7 +817,7 @@ void TMainForm::m_downFileClick()
 void TMainForm::m_upgradeClick()
 {
     if (SendUpgradeCommand(link_, prompt_) == UpgradeOutcome::Sent)
-        m_downFileClick();
+        downloadFile(true);
 }
 
 void TMainForm::DeviceClick()

@@ -127,6 +127,7 @@ private:
     void applyLayout(bool shown);
     void startReceiving();
     void stopReceiving();
+    void downloadFile(bool upgrading);
     // Stops the receive pane's polling and waits until it has really stopped.
     void stopReceivingForExchange();
     void pageMoved(const std::optional<std::string>& text, bool forward);

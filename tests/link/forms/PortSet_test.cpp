@@ -438,7 +438,7 @@ TEST_F(PortSetTest, ParallelPortThatCannotBeClaimedIsNotOpened)
     clickOk();
     ASSERT_EQ(prompt.messages().size(), 1u);
     EXPECT_EQ(prompt.messages()[0].rfind("端口没有打开\n", 0), 0u);
-    EXPECT_NE(prompt.messages()[0].find("lp group"), std::string::npos) << prompt.messages()[0];
+    EXPECT_NE(prompt.messages()[0].find("lp 组"), std::string::npos) << prompt.messages()[0];
     EXPECT_FALSE(io.PortOpened);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(mainWindow.paneButtonEnabled);

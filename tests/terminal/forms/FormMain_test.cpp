@@ -294,7 +294,7 @@ TEST_F(MainFormTest, AVanishedPrinterEndsTheLinkAndTheWindowGoesOn)
     ASSERT_TRUE(WaitFor([&] { return !form.link().PortOpened; }));
     ASSERT_TRUE(WaitFor(
         [&] { return get<QLabel>("MainStatusBarPanel0")->text() == QString::fromUtf8("端口名称："); }));
-    EXPECT_NE(get<QLabel>("MainStatusBarPanel1")->text().indexOf("gone"), -1);
+    EXPECT_NE(get<QLabel>("MainStatusBarPanel1")->text().indexOf(QString::fromUtf8("已不在")), -1);
     memoSend()->setPlainText("x");
     form.m_sendClick();
     EXPECT_EQ(prompt.messages().back(), "端口没有打开,请先打开端口!");
