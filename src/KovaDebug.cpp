@@ -5,7 +5,7 @@
 
 #include <QApplication>
 
-#include "platform/AppTexts.h"
+#include "platform/forms/AppSetup.h"
 #include "devicetest/forms/DeviceTest.h"
 #include "terminal/forms/FormMain.h"
 
@@ -19,8 +19,7 @@ int main(int argc, char** argv)
         }
     }
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QString::fromUtf8(kova::kAppTitle));
-    QApplication::setApplicationDisplayName(QString::fromUtf8(kova::kAppTitle));
+    kova::SetUpApplication(app);
     kova::TMainForm mainForm;
     // Made at start-up and never shown; the hidden menu item opens a fresh one.
     kova::TTestDevice testDevice(mainForm.link(), mainForm.prompt(), mainForm.receiveControl(), &mainForm);

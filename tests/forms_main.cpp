@@ -2,11 +2,14 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "platform/forms/AppSetup.h"
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    kova::SetUpApplication(app); // as the program does: titles and Qt's own texts
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

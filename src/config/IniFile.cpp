@@ -171,16 +171,19 @@ void IniFile::write(std::string_view section, std::string_view key, std::string_
     // Added lines end as the lines around them do; a new file gets CR LF.
     const std::string_view kNewLine = BreakBefore(text_, f.section ? f.insertAt : text_.size());
     const std::string entry = std::string(key) + "=" + std::string(value);
+    // A last line without a break may end in a lone CR, which is part of its
+    // value: a bare LF after it would join it into a line break.
+    const std::string_view closingBreak = !text_.empty() && text_.back() == '\r' ? "\r\n" : kNewLine;
     if (f.key) {
         text_.replace(f.valueBegin, f.valueEnd - f.valueBegin, value);
     } else if (f.section) {
         if (f.insertNeedsBreak)
-            text_.insert(f.insertAt, std::string(kNewLine) + entry);
+            text_.insert(f.insertAt, std::string(closingBreak) + entry);
         else
             text_.insert(f.insertAt, entry + std::string(kNewLine));
     } else {
         if (!text_.empty() && text_.back() != '\n')
-            text_ += kNewLine;
+            text_ += closingBreak;
         text_ += std::string("[").append(section) + "]" + std::string(kNewLine) + entry +
                  std::string(kNewLine);
     }

@@ -156,6 +156,9 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"AppendToFirstOfDuplicateSections", "[A]\nX=1\n[a]\nK=2\n", "A", "K", "3",
                   "[A]\nX=1\nK=3\n[a]\nK=2\n"},
         WriteCase{"AddedLinesFollowTheFilesLineEnds", "[A]\nX=1\n", "B", "K", "3", "[A]\nX=1\n[B]\nK=3\n"},
+        // A lone CR ending the last line stays part of its value (found by fuzzing).
+        WriteCase{"LoneCrAtTheEndStaysInItsValue", "[A]\nX=1\r", "B", "K", "3", "[A]\nX=1\r\r\n[B]\nK=3\n"},
+        WriteCase{"LoneCrAtTheEndOfItsSection", "[A]\nX=1\r", "A", "K", "3", "[A]\nX=1\r\r\nK=3"},
         WriteCase{"NewSectionAtEnd", "[A]\r\nK=1\r\n", "B", "L", "2", "[A]\r\nK=1\r\n[B]\r\nL=2\r\n"},
         WriteCase{"NewSectionAfterMissingFinalBreak", "[A]\r\nK=1", "B", "L", "2",
                   "[A]\r\nK=1\r\n[B]\r\nL=2\r\n"},

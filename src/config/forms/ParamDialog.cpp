@@ -20,6 +20,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <climits>
+
 #include "config/Exchange.h"
 #include "config/ParamFile.h"
 #include "platform/forms/OffUiJob.h"
@@ -35,8 +38,11 @@ constexpr const char* kWritingText = "写入";
 constexpr const char* kReadCancelledText = "读取已取消";
 constexpr const char* kFilterProperty = "kovaKeyFilter";
 constexpr const char* kColumnsProperty = "kovaColumns";
-constexpr int kEditColumns = 3;
-constexpr int kGroupColumns = 3;
+// A line edit's frame and margins around its text.
+constexpr int kEditPadding = 14;
+// The dialog's width less what its margins, the tab page's frame, the page's
+// margins and a scroll bar take.
+constexpr int kPageMargins = 30;
 
 QString Q(std::string_view utf8)
 {
@@ -75,6 +81,7 @@ TParamDialog::TParamDialog(const ModelDescription& description, PortIO& link, Pr
     if (!look.initialStatus.empty())
         setStatusText(Q(look.initialStatus));
     showModel();
+    layOutTabs();
 
     connect(btnReadPrint, &QPushButton::clicked, this, &TParamDialog::btnReadPrintClick);
     connect(btnSetPrint, &QPushButton::clicked, this, &TParamDialog::btnSetPrintClick);
@@ -103,14 +110,9 @@ void TParamDialog::buildControls()
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
         auto* content = new QWidget;
-        auto* column = new QVBoxLayout(content);
         TabArea tabArea;
         tabArea.sheet = sheet;
-        tabArea.edits = new QGridLayout;
-        tabArea.groups = new QGridLayout;
-        column->addLayout(tabArea.edits);
-        column->addLayout(tabArea.groups);
-        column->addStretch();
+        tabArea.content = content;
         scroll->setWidget(content);
         auto* sheetLayout = new QVBoxLayout(sheet);
         sheetLayout->setContentsMargins(0, 0, 0, 0);
@@ -178,10 +180,10 @@ void TParamDialog::addEdit(const ParamEntry& entry)
     QString caption = Q(entry.caption);
     if (!entry.caption2.empty())
         caption += QLatin1Char('\n') + Q(entry.caption2);
-    auto* label = new QLabel(caption);
+    auto* label = new QLabel(caption, tab.content);
     label->setObjectName(Q(entry.control) + QStringLiteral("Label"));
     label->setToolTip(Q(entry.hint));
-    auto* edit = new QLineEdit;
+    auto* edit = new QLineEdit(tab.content);
     edit->setObjectName(Q(entry.control));
     edit->setToolTip(Q(entry.hint));
     if (entry.maxLength > 0)
@@ -192,11 +194,12 @@ void TParamDialog::addEdit(const ParamEntry& entry)
         edit->installEventFilter(this);
     }
     label->setBuddy(edit);
-    const int row = tab.editCount / kEditColumns;
-    const int column = (tab.editCount % kEditColumns) * 2;
-    tab.edits->addWidget(label, row, column);
-    tab.edits->addWidget(edit, row, column + 1);
-    ++tab.editCount;
+    // As wide as the longest value the edit takes, no wider.
+    const QFontMetrics metrics(font());
+    const int widest = entry.maxLength > 4 ? metrics.horizontalAdvance(QString(entry.maxLength, QLatin1Char('8')))
+                                           : metrics.horizontalAdvance(QStringLiteral("FFFF"));
+    edit->setFixedSize(widest + kEditPadding, metrics.height() + 7);
+    tab.edits.emplace_back(label, edit);
     if (entry.hidden) {
         label->hide();
         edit->hide();
@@ -207,24 +210,25 @@ void TParamDialog::addRadioGroup(int tab, std::string_view control, std::string_
                                  const QString& hint, int columns)
 {
     TabArea& tabArea = area(tab);
-    auto* group = new QGroupBox(Q(caption));
+    auto* group = new QGroupBox(Q(caption), tabArea.content);
     group->setObjectName(Q(control));
     group->setToolTip(hint);
     group->setProperty(kColumnsProperty, columns);
-    new QGridLayout(group);
+    auto* grid = new QGridLayout(group);
+    grid->setContentsMargins(6, 0, 4, 2);
+    grid->setVerticalSpacing(0);
     new QButtonGroup(group);
-    tabArea.groups->addWidget(group, tabArea.groupCount / kGroupColumns, tabArea.groupCount % kGroupColumns);
-    ++tabArea.groupCount;
+    tabArea.groups.push_back(group);
 }
 
 void TParamDialog::addCheck(int tab, std::string_view control, std::string_view caption, const QString& hint)
 {
     TabArea& tabArea = area(tab);
-    auto* check = new QCheckBox(Q(caption));
+    auto* check = new QCheckBox(Q(caption), tabArea.content);
+    check->setFixedHeight(QFontMetrics(font()).height() + 4);
     check->setObjectName(Q(control));
     check->setToolTip(hint);
-    tabArea.groups->addWidget(check, tabArea.groupCount / kGroupColumns, tabArea.groupCount % kGroupColumns);
-    ++tabArea.groupCount;
+    tabArea.checks.push_back(check);
 }
 
 void TParamDialog::addField(const ParamEntry& entry, const FlagField& field)
@@ -251,15 +255,13 @@ void TParamDialog::fillRadioGroup(QWidget* group, const ControlValue& value)
             buttons->removeButton(button);
             delete button;
         }
-        auto* grid = static_cast<QGridLayout*>(group->layout());
-        const int columns = group->property(kColumnsProperty).toInt();
-        const int rows = (static_cast<int>(wanted.size()) + columns - 1) / columns;
         for (int i = 0; i < wanted.size(); ++i) {
             auto* radio = new QRadioButton(wanted[i], group);
             radio->setObjectName(group->objectName() + QStringLiteral("_%1").arg(i));
+            radio->setFixedHeight(QFontMetrics(font()).height() + 4);
             buttons->addButton(radio, i);
-            grid->addWidget(radio, i % rows, i / rows);
         }
+        arrangeRadios(group);
     }
     if (value.index >= 0 && value.index < wanted.size()) {
         buttons->button(value.index)->setChecked(true);
@@ -268,6 +270,174 @@ void TParamDialog::fillRadioGroup(QWidget* group, const ControlValue& value)
         for (QAbstractButton* button : buttons->buttons())
             button->setChecked(false);
         buttons->setExclusive(true);
+    }
+}
+
+void TParamDialog::arrangeRadios(QWidget* group)
+{
+    auto* grid = static_cast<QGridLayout*>(group->layout());
+    const QList<QAbstractButton*> radios = GroupButtons(group)->buttons();
+    for (QAbstractButton* radio : radios)
+        grid->removeWidget(radio);
+    const int count = static_cast<int>(radios.size());
+    const int columns = std::clamp(group->property(kColumnsProperty).toInt(), 1, std::max(1, count));
+    for (int i = 0; i < count; ++i)
+        grid->addWidget(radios[i], i / columns, i % columns);
+}
+
+// Each tab fits its page at the dialog's size: edits as narrow as their
+// values in as many columns as fit, radio groups sized to their items and
+// stacked in balanced columns, check boxes in a grid below them.
+void TParamDialog::layOutTabs()
+{
+    const QFontMetrics metrics(font());
+    const int available = description_.look.width - kPageMargins;
+    const int spacing = 5;
+    for (auto& [id, tab] : tabs_) {
+        auto* page = new QVBoxLayout(tab.content);
+        page->setContentsMargins(4, 4, 4, 4);
+        page->setSpacing(5);
+
+        // Edits: label and box pairs, as many to a row as the page takes, each
+        // column as wide as its own widest pair.
+        std::vector<std::pair<QLabel*, QLineEdit*>> shown;
+        for (const auto& [label, edit] : tab.edits) {
+            if (!(label->testAttribute(Qt::WA_WState_ExplicitShowHide) && label->isHidden()))
+                shown.emplace_back(label, edit);
+        }
+        auto rowWidth = [&](int columns) {
+            int total = 0;
+            for (int c = 0; c < columns; ++c) {
+                int labels = 0;
+                int boxes = 0;
+                for (std::size_t i = static_cast<std::size_t>(c); i < shown.size(); i += static_cast<std::size_t>(columns)) {
+                    labels = std::max(labels, shown[i].first->sizeHint().width());
+                    boxes = std::max(boxes, shown[i].second->width());
+                }
+                total += labels + boxes + 3 * spacing;
+            }
+            return total;
+        };
+        int editColumns = 1;
+        while (editColumns < static_cast<int>(shown.size()) && rowWidth(editColumns + 1) <= available)
+            ++editColumns;
+        auto* edits = new QGridLayout;
+        edits->setHorizontalSpacing(spacing);
+        edits->setVerticalSpacing(2);
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            const int row = static_cast<int>(i) / editColumns;
+            const int column = static_cast<int>(i) % editColumns * 3;
+            edits->addWidget(shown[i].first, row, column);
+            edits->addWidget(shown[i].second, row, column + 1);
+            edits->setColumnMinimumWidth(column + 2, spacing);
+        }
+        edits->setColumnStretch(editColumns * 3, 1);
+        page->addLayout(edits);
+
+        // Radio groups: in k columns, each group's items in as many columns as
+        // its width takes; k is whatever leaves the shortest stack.
+        // The group's frame and margins around its radio buttons.
+        const int groupFrame = 16;
+        auto widestRadio = [&](QGroupBox* group) {
+            int widest = 0;
+            for (QAbstractButton* radio : GroupButtons(group)->buttons())
+                widest = std::max(widest, radio->sizeHint().width());
+            return widest;
+        };
+        // As many items to a row as fit, each grid column as wide as its own items.
+        auto radioColumns = [&](QGroupBox* group, int width) {
+            const QList<QAbstractButton*> radios = GroupButtons(group)->buttons();
+            const int count = static_cast<int>(radios.size());
+            for (int columns = count; columns > 1; --columns) {
+                int total = groupFrame;
+                for (int c = 0; c < columns; ++c) {
+                    int widest = 0;
+                    for (int i = c; i < count; i += columns)
+                        widest = std::max(widest, radios[i]->sizeHint().width());
+                    total += widest + (c > 0 ? spacing : 0);
+                }
+                if (total <= width)
+                    return columns;
+            }
+            return 1;
+        };
+        auto groupHeight = [&](QGroupBox* group, int width) {
+            const QList<QAbstractButton*> radios = GroupButtons(group)->buttons();
+            const int count = static_cast<int>(radios.size());
+            const int columns = radioColumns(group, width);
+            group->setProperty(kColumnsProperty, columns);
+            const int rows = (count + columns - 1) / columns;
+            return metrics.height() + 6 + rows * (radios.isEmpty() ? 0 : radios.front()->sizeHint().height());
+        };
+        // The groups, then the check boxes, share k columns: the tallest go
+        // first to the shortest column, and each column keeps the table's order.
+        std::vector<QWidget*> items(tab.groups.begin(), tab.groups.end());
+        items.insert(items.end(), tab.checks.begin(), tab.checks.end());
+        auto itemHeight = [&](QWidget* item, int width) {
+            auto* group = qobject_cast<QGroupBox*>(item);
+            return (group != nullptr ? groupHeight(group, width) : item->sizeHint().height()) + spacing;
+        };
+        auto stack = [&](int k, int width, std::vector<int>& columnOf) {
+            std::vector<int> heightOf;
+            for (QWidget* item : items)
+                heightOf.push_back(itemHeight(item, width));
+            std::vector<std::size_t> order(items.size());
+            for (std::size_t i = 0; i < order.size(); ++i)
+                order[i] = i;
+            std::stable_sort(order.begin(), order.end(),
+                             [&](std::size_t a, std::size_t b) { return heightOf[a] > heightOf[b]; });
+            std::vector<int> heights(static_cast<std::size_t>(k), 0);
+            columnOf.assign(items.size(), 0);
+            for (std::size_t i : order) {
+                const auto shortest = std::min_element(heights.begin(), heights.end()) - heights.begin();
+                columnOf[i] = static_cast<int>(shortest);
+                heights[static_cast<std::size_t>(shortest)] += heightOf[i];
+            }
+            return *std::max_element(heights.begin(), heights.end());
+        };
+        auto fitsIn = [&](int width) {
+            for (QGroupBox* group : tab.groups)
+                if (metrics.horizontalAdvance(group->title()) + 20 > width || widestRadio(group) + groupFrame > width)
+                    return false;
+            for (QCheckBox* check : tab.checks)
+                if (check->sizeHint().width() > width)
+                    return false;
+            return true;
+        };
+        int bestColumns = 1;
+        int bestHeight = INT_MAX;
+        std::vector<int> columnOf;
+        for (int k = 2; k <= 5; ++k) {
+            const int width = (available - (k - 1) * spacing) / k;
+            const int height = stack(k, width, columnOf);
+            if (fitsIn(width) && height < bestHeight) {
+                bestHeight = height;
+                bestColumns = k;
+            }
+        }
+        const int groupWidth = (available - (bestColumns - 1) * spacing) / bestColumns;
+        stack(bestColumns, groupWidth, columnOf);
+        auto* stacks = new QHBoxLayout;
+        stacks->setSpacing(spacing);
+        std::vector<QVBoxLayout*> columns;
+        for (int k = 0; k < bestColumns; ++k) {
+            columns.push_back(new QVBoxLayout);
+            columns.back()->setSpacing(spacing);
+            stacks->addLayout(columns.back(), 1);
+        }
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (auto* group = qobject_cast<QGroupBox*>(items[i])) {
+                groupHeight(group, groupWidth);
+                arrangeRadios(group);
+                group->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+                group->setMaximumWidth(groupWidth);
+            }
+            columns[static_cast<std::size_t>(columnOf[i])]->addWidget(items[i]);
+        }
+        for (QVBoxLayout* column : columns)
+            column->addStretch();
+        page->addLayout(stacks);
+        page->addStretch();
     }
 }
 

@@ -9,6 +9,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "config/ConfigModel.h"
 #include "config/ModelDescription.h"
@@ -16,7 +18,10 @@
 #include "platform/Prompt.h"
 #include "platform/forms/QtDispatcher.h"
 
+class QCheckBox;
 class QGridLayout;
+class QGroupBox;
+class QLineEdit;
 class QLabel;
 class QPushButton;
 class QShowEvent;
@@ -90,10 +95,10 @@ private:
 
     struct TabArea {
         QWidget* sheet = nullptr;
-        QGridLayout* edits = nullptr;
-        QGridLayout* groups = nullptr;
-        int editCount = 0;
-        int groupCount = 0;
+        QWidget* content = nullptr; // inside the page's scroll area
+        std::vector<std::pair<QLabel*, QLineEdit*>> edits;
+        std::vector<QGroupBox*> groups;
+        std::vector<QCheckBox*> checks;
     };
     TabArea& area(int tab);
     void addEdit(const ParamEntry& entry);
@@ -102,6 +107,8 @@ private:
     void addCheck(int tab, std::string_view control, std::string_view caption, const QString& hint);
     void addField(const ParamEntry& entry, const FlagField& field);
     void fillRadioGroup(QWidget* group, const ControlValue& value);
+    void arrangeRadios(QWidget* group);
+    void layOutTabs();
 
     std::function<void()> beep_;
     Job job_ = Job::None;
