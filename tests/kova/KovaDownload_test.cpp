@@ -143,6 +143,30 @@ TEST_F(KovaDownload, PrinterGoneMidwayIsAFailure)
     EXPECT_EQ(r.err.find("下载完毕"), std::string::npos) << r.err;
 }
 
+TEST_F(KovaDownload, CtrlCStopsTheTransferAndSaysHowMuchWentOut)
+{
+    printer.setBytesPerSecond(4000);
+    for (const bool upgrade : {false, true}) {
+        SCOPED_TRACE(upgrade ? "upgrade" : "download");
+        std::vector<std::string> args = {"download", file(Pattern(40000)), "--port", printer.path()};
+        if (upgrade) {
+            args.push_back("--upgrade");
+            args.push_back("--yes");
+        }
+        const std::size_t before = printer.receivedCount();
+        RunningKova kova(args);
+        ASSERT_TRUE(printer.waitReceived(before + 2000, 10000));
+        kova.signal(SIGINT);
+        Result r = kova.finish();
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("下载已停止"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(" / 40000 字节"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("固件") != std::string::npos, upgrade) << r.err;
+        SystemClock::instance().sleep(300);
+        EXPECT_LT(printer.receivedCount() - before, 40000u);
+    }
+}
+
 TEST_F(KovaDownload, ClassModeUsbFileArrivesByteForByte)
 {
     TempDir temp("kova-usblp");

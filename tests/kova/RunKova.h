@@ -1,5 +1,6 @@
 #pragma once
 // Runs kova as a user would and collects what it printed.
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,5 +46,41 @@ inline Result Kova(const std::vector<std::string>& args)
     std::remove(err.c_str());
     return r;
 }
+
+// kova running in the background, for a test that signals it meanwhile.
+class RunningKova {
+public:
+    explicit RunningKova(const std::vector<std::string>& args)
+        : out_(TempFile("kova-out")), err_(TempFile("kova-err"))
+    {
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            std::freopen("/dev/null", "r", stdin);
+            std::freopen(out_.c_str(), "w", stdout);
+            std::freopen(err_.c_str(), "w", stderr);
+            std::vector<char*> argv{const_cast<char*>(KOVA_BIN)};
+            for (const std::string& a : args)
+                argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            ::execv(KOVA_BIN, argv.data());
+            ::_exit(127);
+        }
+    }
+    void signal(int sig) { ::kill(pid_, sig); }
+    Result finish()
+    {
+        int raw = 0;
+        ::waitpid(pid_, &raw, 0);
+        Result r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = ReadBytes(out_);
+        r.err = ReadBytes(err_);
+        return r;
+    }
+
+private:
+    std::string out_, err_;
+    pid_t pid_ = -1;
+};
 
 } // namespace kova::test

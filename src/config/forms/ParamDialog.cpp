@@ -157,8 +157,11 @@ void TParamDialog::buildControls()
     for (int i = 0; i < 3; ++i) {
         panels_[i] = new QLabel(StatusBar1);
         panels_[i]->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(i));
-        panels_[i]->setFixedWidth(description_.look.panelWidths[i]);
-        StatusBar1->addWidget(panels_[i]);
+        // The port's name takes what it needs (a long device path would be
+        // cut), the word count what it needs, and the last panel the rest.
+        if (i == 0)
+            panels_[i]->setMinimumWidth(description_.look.panelWidths[i]);
+        StatusBar1->addWidget(panels_[i], i == 2 ? 1 : 0);
     }
 
     auto* buttons = new QHBoxLayout;
@@ -518,7 +521,10 @@ void TParamDialog::setStatusText(const QString& text)
 
 void TParamDialog::setPortName(const std::string& name)
 {
-    panels_[0]->setText(Q(kPanelPrefix) + QString::fromStdString(name));
+    const QString text = Q(kPanelPrefix) + QString::fromStdString(name);
+    panels_[0]->setText(text);
+    panels_[0]->setMinimumWidth(
+        std::max(description_.look.panelWidths[0], QFontMetrics(font()).horizontalAdvance(text) + 8));
 }
 
 void TParamDialog::FormCreate()

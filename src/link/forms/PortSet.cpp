@@ -334,6 +334,10 @@ void TSetPort::CbConnectClick()
     const int portType = checkedPortType();
     state_.SelectedPortType = portType;
     CbConnect->setEnabled(false);
+    // Every connect first closes the link that is open: the status bar must
+    // not go on naming it while a failure is shown.
+    if (link_.PortOpened)
+        setPanel0("端口名称：");
 
     ConnectResult result{ConnectOutcome::OpenFailed, {}};
     if (portType == kPortSerial) {

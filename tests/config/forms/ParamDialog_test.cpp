@@ -237,6 +237,18 @@ TEST_P(ParamDialogTest, StatusBarNamesTheLink)
     }
 }
 
+TEST_P(ParamDialogTest, ALongPortNameShowsWhole)
+{
+    link.PortType = kPortSerial;
+    link.ComPortName = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
+    TParamDialog& d = make();
+    d.show();
+    QApplication::processEvents();
+    auto* panel = find<QLabel>("StatusBar1Panel0");
+    EXPECT_GE(panel->width(), panel->fontMetrics().horizontalAdvance(panel->text()));
+    EXPECT_TRUE(panel->text().endsWith(QStringLiteral("-port0")));
+}
+
 class ParamDialogWalkerTest : public ParamDialogTest {};
 
 TEST_F(ParamDialogWalkerTest, ModelAndWidgetsRoundTrip)

@@ -1,0 +1,237 @@
+// The main window with its real message boxes, file dialogs, threads and
+// event loop, against the simulated printer: what a person meets.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <unistd.h>
+
+#include "SimPrinter.h"
+#include "link/SerialConnect.h"
+#include "support/TempDir.h"
+#include "terminal/forms/FormMain.h"
+
+namespace kova::test {
+namespace {
+
+void PressKey(QWidget* target, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+}
+
+// Each modal window that opens, in turn, goes to the next step; a step that
+// does not close its window leaves it to the code that opened it.
+class ModalScript : public QObject {
+public:
+    std::deque<std::function<void(QWidget*)>> steps;
+    ModalScript() { timer_ = startTimer(20); }
+    ~ModalScript() override { killTimer(timer_); }
+
+protected:
+    void timerEvent(QTimerEvent*) override
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        // A window that comes back to the front once another closed is no new step.
+        if (modal == nullptr || steps.empty() || std::find(seen_.begin(), seen_.end(), modal) != seen_.end())
+            return;
+        seen_.emplace_back(modal);
+        auto step = std::move(steps.front());
+        steps.pop_front();
+        // Posted, so that a window the step opens runs its loop outside this
+        // timer's handler, where the timer can go on.
+        QMetaObject::invokeMethod(
+            this, [step = std::move(step), modal] { step(modal); }, Qt::QueuedConnection);
+    }
+
+private:
+    int timer_ = 0;
+    std::vector<QPointer<QWidget>> seen_;
+};
+
+// What a desktop's handler for file links would be given.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QUrl opened;
+public slots:
+    void open(const QUrl& url) { opened = url; }
+};
+
+class RealWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(printer.start(error)) << error;
+        form.show();
+    }
+    void connect()
+    {
+        SerialChoice c;
+        c.name = printer.path();
+        c.baud = 115200;
+        ASSERT_TRUE(ConnectSerial(form.link(), c).ok());
+    }
+    QString panel0() { return form.findChild<QLabel*>("MainStatusBarPanel0")->text(); }
+
+    sim::SimPrinter printer;
+    TMainForm form; // the real prompt: QMessageBox and QFileDialog
+    ModalScript script;
+};
+
+TEST_F(RealWindowTest, StepsThatCannotBeUndoneHaveCancelAsTheDefaultButton)
+{
+    connect();
+    struct Case {
+        const char* action;
+        const char* caption;
+    };
+    for (const Case c : {Case{"m_clearFont", "清空字库"}, Case{"m_upgrade", "升级程序"}}) {
+        SCOPED_TRACE(c.action);
+        QString title;
+        bool cancelIsDefault = false;
+        script.steps.push_back([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            title = box->windowTitle();
+            cancelIsDefault = box->defaultButton() == box->button(QMessageBox::Cancel);
+            EXPECT_EQ(box->button(QMessageBox::Cancel)->text(), QString::fromUtf8("取消"));
+            PressKey(box, Qt::Key_Return);
+        });
+        form.findChild<QAction*>(c.action)->trigger();
+        EXPECT_TRUE(cancelIsDefault);
+        // The caption as it stands: nothing appended to it.
+        EXPECT_EQ(title, QString::fromUtf8(c.caption));
+    }
+    SystemClock::instance().sleep(100);
+    EXPECT_EQ(printer.receivedCount(), 0u); // Return sent neither STX Q nor the upgrade command
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+}
+
+TEST_F(RealWindowTest, QtsOwnTextsAreChineseToo)
+{
+    QStringList labels;
+    script.steps.push_back([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        for (QLabel* label : dialog->findChildren<QLabel*>())
+            labels << label->text();
+        dialog->reject();
+    });
+    form.findChild<QAction*>("m_open")->trigger();
+    EXPECT_TRUE(labels.join(' ').contains(QString::fromUtf8("文件名"))) << labels.join(' ').toStdString();
+    EXPECT_FALSE(labels.join(' ').contains("File name")) << labels.join(' ').toStdString();
+}
+
+TEST_F(RealWindowTest, TheStatusBarLetsGoOfALinkAsSoonAsItCloses)
+{
+    connect();
+    form.findChild<QLabel*>("MainStatusBarPanel0")->setText(QString::fromUtf8("端口名称： /dev/old"));
+    QString shownDuringTheFailure;
+    script.steps.push_back([&](QWidget* dialog) {
+        auto* name = dialog->findChild<QComboBox*>("CbPortName");
+        ASSERT_NE(name, nullptr);
+        name->setEditText(QStringLiteral("COM200")); // no such port: the open fails
+        dialog->findChild<QPushButton*>("CbConnect")->click();
+    });
+    script.steps.push_back([&](QWidget* box) {
+        shownDuringTheFailure = panel0();
+        qobject_cast<QMessageBox*>(box)->accept();
+    });
+    QTimer::singleShot(1500, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    form.findChild<QAction*>("m_portSet")->trigger();
+    EXPECT_EQ(shownDuringTheFailure, QString::fromUtf8("端口名称："));
+    EXPECT_FALSE(form.link().PortOpened);
+}
+
+TEST_F(RealWindowTest, ADownloadCanBeStoppedAndItsBarLooksAlive)
+{
+    connect();
+    printer.setBytesPerSecond(8000); // about 4 s for the file
+    TempDir dir("kova-download");
+    const std::string file = dir.file("labels.bin");
+    WriteBytes(file, std::string(32000, 'x'));
+    bool barEnabledWhileMoving = false;
+    QString stopQuestion;
+    bool yesIsDefault = false;
+    QString afterStop;
+    script.steps.push_back([&](QWidget* dialog) {
+        // The download dialog: choose the file, then start.
+        script.steps.push_front([&](QWidget* chooser) {
+            auto* files = qobject_cast<QFileDialog*>(chooser);
+            ASSERT_NE(files, nullptr);
+            // As a person does it: the name typed, then Return.
+            auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(QString::fromStdString(file));
+            PressKey(name, Qt::Key_Return);
+        });
+        dialog->findChild<QPushButton*>("Button1")->click();
+        auto* bar = dialog->findChild<QProgressBar*>("ProcessBar");
+        auto* watch = new QTimer(dialog);
+        QObject::connect(watch, &QTimer::timeout, [&, bar, dialog, watch] {
+            if (bar->value() > 5 && bar->value() < 100) {
+                barEnabledWhileMoving = bar->isEnabled();
+                watch->stop();
+                PressKey(dialog, Qt::Key_Escape); // asks whether to stop
+            }
+        });
+        watch->start(20);
+        script.steps.push_back([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            stopQuestion = box->text();
+            yesIsDefault = box->defaultButton() == box->button(QMessageBox::Yes);
+            PressKey(box, Qt::Key_Return);
+        });
+        script.steps.push_back([&](QWidget* modal) {
+            afterStop = qobject_cast<QMessageBox*>(modal)->text();
+            qobject_cast<QMessageBox*>(modal)->accept();
+        });
+        dialog->findChild<QPushButton*>("BtDownLoad")->click();
+        dialog->close();
+    });
+    form.findChild<QAction*>("m_downFile")->trigger();
+
+    EXPECT_TRUE(barEnabledWhileMoving);
+    EXPECT_EQ(stopQuestion, QString::fromUtf8("是否停止下载?"));
+    EXPECT_TRUE(yesIsDefault);
+    EXPECT_TRUE(afterStop.startsWith(QString::fromUtf8("下载已停止\n已发送 "))) << afterStop.toStdString();
+    SystemClock::instance().sleep(300);
+    EXPECT_LT(printer.receivedCount(), 32000u); // nothing more went out
+}
+
+TEST_F(RealWindowTest, F1OpensTheHelpPageOrSaysWhereItIs)
+{
+    // A desktop with a handler opens the page.
+    UrlRecorder handler;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &handler, "open");
+    form.findChild<QAction*>("m_help")->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    EXPECT_TRUE(handler.opened.toLocalFile().endsWith(QStringLiteral("help/index.html")))
+        << handler.opened.toString().toStdString();
+}
+
+} // namespace
+} // namespace kova::test
+
+#include "RealWindow_test.moc"
