@@ -2,6 +2,7 @@
 // printer: the README's three, or (--all) every dialog of both models and the
 // message boxes, for looking over the window.
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
@@ -100,11 +101,20 @@ void MainWindow(sim::SimPrinter& printer)
 {
     TMainForm form;
     form.show();
-    if (!Connect(form.link(), printer)) {
+    // Through the port dialog, as a person connects.
+    QTimer::singleShot(300, [&printer] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (dialog == nullptr)
+            return;
+        dialog->findChild<QComboBox*>("CbPortName")->setEditText(QString::fromStdString(printer.path()));
+        dialog->findChild<QPushButton*>("CbConnect")->click();
+    });
+    form.m_portSetClick();
+    if (!form.link().PortOpened) {
+        std::fprintf(stderr, "screenshots: the port dialog did not connect\n");
         ++g_failures;
         return;
     }
-    form.portSetState().Remembered.test = true;
     form.m_commonModeClick();
     form.setSendArea("<\\x02>v\r\n<\\x02>WF");
     form.m_sendClick();

@@ -229,6 +229,15 @@ TEST_F(RealWindowTest, F1OpensTheHelpPageOrSaysWhereItIs)
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     EXPECT_TRUE(handler.opened.toLocalFile().endsWith(QStringLiteral("help/index.html")))
         << handler.opened.toString().toStdString();
+
+    // Without one, as on a bare desktop, a message says where the page is.
+    QString said;
+    script.steps.push_back([&](QWidget* modal) {
+        said = qobject_cast<QMessageBox*>(modal)->text();
+        qobject_cast<QMessageBox*>(modal)->accept();
+    });
+    form.findChild<QAction*>("m_help")->trigger();
+    EXPECT_TRUE(said.endsWith(QStringLiteral("help/index.html"))) << said.toStdString();
 }
 
 } // namespace
