@@ -108,21 +108,6 @@ std::vector<std::string> Verify(PortIO& link, const ModelDescription& descriptio
     return differences;
 }
 
-void CopyLink(const LinkOptions& from, LinkOptions& to)
-{
-    to.port = from.port;
-    to.parallel = from.parallel;
-    to.usb = from.usb;
-    to.baud = from.baud;
-    to.dataBits = from.dataBits;
-    to.stopBits = from.stopBits;
-    to.parity = from.parity;
-    to.flow = from.flow;
-    to.test = from.test;
-    to.verbose = from.verbose;
-    to.hexOut = from.hexOut;
-}
-
 // A parameter file read and checked for every model a job may meet, before
 // any printer is contacted.
 struct CheckedFile {
@@ -304,15 +289,20 @@ void AddConfigCommands(CLI::App& app, int& status)
         CheckedFile file;
         if ((status = CheckFile(*writeFile, *writeModel, file)) != kOk)
             return;
+        // One log file for all the printers, each line tagged with its port.
+        if ((status = writeOpts->openLog()) != kOk)
+            return;
         std::vector<std::unique_ptr<LinkOptions>> links;
         if (ports->empty()) {
             links.push_back(std::make_unique<LinkOptions>());
-            CopyLink(*writeOpts, *links.back());
+            writeOpts->copyTo(*links.back());
         }
         for (const std::string& p : *ports) {
             links.push_back(std::make_unique<LinkOptions>());
-            CopyLink(*writeOpts, *links.back());
+            writeOpts->copyTo(*links.back());
             links.back()->port = p;
+            if (ports->size() > 1)
+                links.back()->logTag = "[" + p + "] ";
         }
         const bool several = links.size() > 1;
         std::vector<WriteResult> results(links.size());

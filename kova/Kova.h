@@ -24,14 +24,29 @@ struct LinkOptions {
     bool test = false;
     bool verbose = false;
     bool hexOut = false;
+    std::string logPath;
+    // Put before each log line when several links share one log file.
+    std::string logTag;
+
+    LinkOptions() = default;
+    ~LinkOptions();
+    LinkOptions(const LinkOptions&) = delete;
+    LinkOptions& operator=(const LinkOptions&) = delete;
 
     void addTo(CLI::App& cmd);
+    // The same link choices and the same log file.
+    void copyTo(LinkOptions& to) const;
+    // Opens the --log file, if any and not open yet; else prints why and
+    // returns the exit status. open() does it too.
+    int openLog() const;
     // Opens the link as the port settings dialog does; on failure prints the
     // message and returns the exit status, else kOk.
     int open(PortIO& link) const;
 
 private:
     mutable std::unique_ptr<ReceiveSink> sink_;
+    mutable std::shared_ptr<TrafficFile> logFile_;
+    mutable std::unique_ptr<TrafficLog> traffic_;
 };
 
 // Text to standard output or error in one write under one lock, so that

@@ -64,6 +64,46 @@ void LinkOptions::addTo(CLI::App& cmd)
     cmd.add_flag("--test", test, "Probe the printer with STX k after opening");
     cmd.add_flag("--verbose", verbose, "Show stale input moved aside before a command");
     cmd.add_flag("--hex-out", hexOut, "Show received bytes as the receive pane's hex view");
+    cmd.add_option("--log", logPath, "Append the link's traffic, both ways and time-stamped, to FILE")
+        ->type_name("FILE");
+}
+
+LinkOptions::~LinkOptions()
+{
+    // The last holder of a log file says whether every line reached it.
+    if (logFile_ && logFile_.use_count() == 1 && !logFile_->error().empty())
+        Report(std::string(kTrafficLogFailText) + "\n" + logFile_->error());
+}
+
+void LinkOptions::copyTo(LinkOptions& to) const
+{
+    to.port = port;
+    to.parallel = parallel;
+    to.usb = usb;
+    to.baud = baud;
+    to.dataBits = dataBits;
+    to.stopBits = stopBits;
+    to.parity = parity;
+    to.flow = flow;
+    to.test = test;
+    to.verbose = verbose;
+    to.hexOut = hexOut;
+    to.logPath = logPath;
+    to.logFile_ = logFile_;
+}
+
+int LinkOptions::openLog() const
+{
+    if (logPath.empty() || logFile_)
+        return kOk;
+    auto file = std::make_shared<TrafficFile>();
+    std::string error;
+    if (!file->open(logPath, error)) {
+        Report(std::string(kTrafficLogFailText) + "\n" + error);
+        return kBadInput;
+    }
+    logFile_ = std::move(file);
+    return kOk;
 }
 
 int LinkOptions::open(PortIO& link) const
@@ -71,6 +111,15 @@ int LinkOptions::open(PortIO& link) const
     if (port.empty() && parallel.empty() && usb.empty()) {
         Report("give one link: --port, --parallel or --usb");
         return kBadInput;
+    }
+    if (int st = openLog(); st != kOk)
+        return st;
+    if (logFile_) {
+        traffic_ = std::make_unique<TrafficLog>(link.clock());
+        traffic_->setSink([file = logFile_, tag = logTag](const TrafficLine& line) {
+            file->write(tag + FormatTrafficLine(line) + "\n");
+        });
+        link.SetTrafficLog(traffic_.get());
     }
     ConnectResult r{ConnectOutcome::OpenFailed, {}};
     if (!parallel.empty()) {
@@ -164,6 +213,9 @@ bool Receive(PortIO& link, std::int64_t forMs, bool hex, const volatile int* sto
         std::string chunk = link.ReadPending();
         if (!chunk.empty())
             PrintReceived(chunk, hex);
+        // A watcher of the log sees a reply once it has ended, not at the next one.
+        if (TrafficLog* log = link.trafficLog())
+            log->flushIdle();
         if (!link.PortOpened)
             return false;
         if ((stop && *stop) || (forMs >= 0 && clock.now() >= end))

@@ -178,6 +178,9 @@ PortIO::~PortIO()
 {
     std::lock_guard lock(io_);
     closeComLocked();
+    // The link's last words are a line of their own, not left open.
+    if (TrafficLog* log = traffic_.load())
+        log->flush();
 }
 
 Handle PortIO::ComHandle() const
@@ -284,7 +287,17 @@ bool PortIO::FinishWrites(std::int64_t timeoutMs)
 bool PortIO::WritePort(const void* buffer, std::size_t count)
 {
     std::lock_guard lock(io_);
-    return channel(PortType.load()).write(buffer, count);
+    const bool written = channel(PortType.load()).write(buffer, count);
+    // Only what went whole: a failed write's message says what happened.
+    if (TrafficLog* log = traffic_.load(); written && log)
+        log->sent(std::string_view(static_cast<const char*>(buffer), count));
+    return written;
+}
+
+void PortIO::logReceived(std::string_view bytes)
+{
+    if (TrafficLog* log = traffic_.load(); log && !bytes.empty())
+        log->received(bytes);
 }
 
 bool PortIO::SerialChannel::write(const void* buffer, std::size_t count)
@@ -357,13 +370,16 @@ std::string PortIO::ReadPort()
     Channel& kind = channel(PortType.load());
     std::string text = kind.read(kReadPortMax);
     kind.dropInput();
+    logReceived(text);
     return text;
 }
 
 std::string PortIO::ReadPending()
 {
     std::lock_guard lock(io_);
-    return channel(PortType.load()).read(static_cast<std::size_t>(-1));
+    std::string text = channel(PortType.load()).read(static_cast<std::size_t>(-1));
+    logReceived(text);
+    return text;
 }
 
 std::string PortIO::ReadReply(Clock& clock, std::int64_t fixedWaitMs)
@@ -452,6 +468,7 @@ bool PortIO::WaitForYReply()
         if (pending == 0)
             continue;
         std::string chunk = readLocked(pending);
+        logReceived(chunk);
         if (!com_)
             return false;
         // Only the chunk's last byte counts: "Y" followed by more is no answer.

@@ -11,6 +11,7 @@
 
 #include "link/Parallel.h"
 #include "link/SerialPort.h"
+#include "link/TrafficLog.h"
 #include "link/UsbApi.h"
 #include "link/UsbClass.h"
 #include "platform/Clock.h"
@@ -101,6 +102,10 @@ public:
     UsbClassLibrary& usbClass();
 
     void SetReceiveSink(ReceiveSink* sink) { sink_.store(sink); }
+    // Hears every byte that goes out or comes in, whoever sends or reads it;
+    // nullptr for none. The log must outlive the link's use of it.
+    void SetTrafficLog(TrafficLog* log) { traffic_.store(log); }
+    TrafficLog* trafficLog() const { return traffic_.load(); }
     // The open device went away (unplugged, closed) since it was opened.
     bool Lost() const { return lost_.load(); }
     // Notices a device that went away while nobody reads or writes.
@@ -126,6 +131,7 @@ private:
     bool drainLocked(std::int64_t timeoutMs);
     void loseLocked();
     std::string readLocked(std::size_t max);
+    void logReceived(std::string_view bytes);
     void loseUsbLocked(const UsbError& error);
 
     SerialDriver& driver_;
@@ -140,6 +146,7 @@ private:
     bool everOpened_ = false;
     OsError lastError_;
     std::atomic<ReceiveSink*> sink_{nullptr};
+    std::atomic<TrafficLog*> traffic_{nullptr};
     std::atomic<bool> lost_{false};
     std::unique_ptr<Channel> channels_[5]; // the four kinds, then none
 };

@@ -24,6 +24,7 @@
 #include "download/DownLoad.h"
 #include "download/forms/DownLoad.h"
 #include "link/forms/PortSet.h"
+#include "link/forms/TrafficLogWindow.h"
 #include "platform/forms/Icons.h"
 #include "platform/forms/QtPrompt.h"
 #include "platform/AppTexts.h"
@@ -109,6 +110,8 @@ TMainForm::TMainForm(Prompt* prompt, SerialDriver* driver, QWidget* parent)
     showPage->setText(QString::fromStdString(pages_.label()));
     link_.PortOpened = false;
     link_.SetReceiveSink(this);
+    link_.SetTrafficLog(&traffic_);
+    trafficLog_ = new TTrafficLog(traffic_, prompt_, this);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
@@ -122,6 +125,9 @@ TMainForm::~TMainForm()
 {
     dispatcher_.shutdown();
     workers_.Shutdown();
+    // Before the log it reads goes; the link's last line reaches its file.
+    link_.SetTrafficLog(nullptr);
+    delete trafficLog_;
 }
 
 QAction* TMainForm::action(const char* name, const char* text, void (TMainForm::*slot)(),
@@ -181,6 +187,8 @@ void TMainForm::buildMenus()
     state->setCheckable(true);
     state->setChecked(true);
     view->addAction(state);
+    view->addSeparator();
+    view->addAction(action("m_trafficLog", "通信记录", &TMainForm::m_trafficLogClick, QKeySequence("Ctrl+L")));
 
     QMenu* tools = bar->addMenu(U("工具(&T)"));
     tools->setObjectName("m_tools");
@@ -921,6 +929,13 @@ void TMainForm::closeEvent(QCloseEvent* event)
     link_.CloseLink();
     waits_->sleep(100);
     event->accept();
+}
+
+void TMainForm::m_trafficLogClick()
+{
+    trafficLog_->show();
+    trafficLog_->raise();
+    trafficLog_->activateWindow();
 }
 
 } // namespace kova

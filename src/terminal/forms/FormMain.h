@@ -29,6 +29,8 @@ class QWidget;
 
 namespace kova {
 
+class TTrafficLog;
+
 class TMainForm : public QMainWindow,
                   private WorkerHost,
                   private ReceiveSink,
@@ -89,6 +91,7 @@ public slots:
     void m_downFileClick();
     void m_deviceSetClick();
     void m_upgradeClick();
+    void m_trafficLogClick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -138,6 +141,7 @@ private:
     QtDispatcher dispatcher_;
     UiClock uiClock_;
     Clock* waits_ = &uiClock_;
+    TrafficLog traffic_; // outlives the link, which logs into it
     PortIO link_;
     Workers workers_;
     PortSetState portSetState_;
@@ -168,6 +172,7 @@ private:
     QPushButton* BtCR = nullptr;
     std::array<QLabel*, 3> panels_{};
     QTimer* Timer1 = nullptr;
+    TTrafficLog* trafficLog_ = nullptr;
 };
 
 } // namespace kova

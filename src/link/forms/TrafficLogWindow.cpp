@@ -1,0 +1,142 @@
+#include "link/forms/TrafficLogWindow.h"
+
+#include <QCheckBox>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "platform/TextFiles.h"
+
+namespace kova {
+
+namespace {
+
+QString U(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+constexpr const char* kLogTitle = "通信记录";
+constexpr const char* kLogFilter = "通信记录(*.log)|*.log|所有文件(*.*)|*.*";
+constexpr int kPullMs = 250;
+
+} // namespace
+
+TTrafficLog::TTrafficLog(TrafficLog& log, Prompt& prompt, QWidget* parent)
+    : QWidget(parent, Qt::Window), log_(log), prompt_(prompt)
+{
+    setObjectName("TrafficLog");
+    setWindowTitle(U(kLogTitle));
+    resize(760, 420);
+
+    view_ = new QPlainTextEdit(this);
+    view_->setObjectName("LogView");
+    view_->setReadOnly(true);
+    view_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    view_->setMaximumBlockCount(kShownLines);
+    view_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+
+    auto* clear = new QPushButton(U("清空"), this);
+    clear->setObjectName("BtClear");
+    connect(clear, &QPushButton::clicked, this, &TTrafficLog::clearClick);
+    auto* save = new QPushButton(U("保存…"), this);
+    save->setObjectName("BtSave");
+    connect(save, &QPushButton::clicked, this, &TTrafficLog::saveClick);
+    toFile_ = new QCheckBox(U("记录到文件…"), this);
+    toFile_->setObjectName("CbToFile");
+    connect(toFile_, &QCheckBox::clicked, this, &TTrafficLog::toFileClick);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(clear);
+    buttons->addWidget(save);
+    buttons->addWidget(toFile_);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
+    layout->addWidget(view_);
+
+    timer_ = new QTimer(this);
+    connect(timer_, &QTimer::timeout, this, [this] {
+        log_.flushIdle();
+        pull();
+    });
+    timer_->start(kPullMs);
+}
+
+TTrafficLog::~TTrafficLog()
+{
+    // Whatever the link said last still reaches the file.
+    log_.flush();
+    pull();
+}
+
+void TTrafficLog::pull()
+{
+    const std::vector<TrafficLine> lines = log_.take();
+    if (lines.empty())
+        return;
+    QString shown;
+    for (const TrafficLine& line : lines) {
+        const std::string text = FormatTrafficLine(line) + "\n";
+        if (file_.isOpen())
+            file_.write(text);
+        shown += QString::fromUtf8(text);
+    }
+    shown.chop(1);
+    view_->appendPlainText(shown);
+    if (!file_.error().empty()) {
+        const std::string why = file_.error();
+        stopFile();
+        prompt_.message(std::string(kTrafficLogFailText) + "\n" + why, kLogTitle, Icon::Error);
+    }
+}
+
+void TTrafficLog::clearClick()
+{
+    pull(); // into the file, if it is on, before the screen forgets them
+    view_->clear();
+}
+
+void TTrafficLog::saveClick()
+{
+    log_.flush();
+    pull();
+    const std::optional<FileChoice> choice = prompt_.saveFile(kLogFilter);
+    if (!choice)
+        return;
+    const QString text = view_->toPlainText();
+    SaveBytesReporting(choice->path, text.isEmpty() ? std::string() : (text + "\n").toStdString(), prompt_);
+}
+
+void TTrafficLog::toFileClick(bool checked)
+{
+    if (!checked) {
+        stopFile();
+        return;
+    }
+    pull();
+    const std::optional<FileChoice> choice = prompt_.saveFile(kLogFilter);
+    std::string error;
+    // The dialog asked before replacing; the lines already shown start the file.
+    if (choice && file_.open(choice->path, error, true)) {
+        if (const QString shown = view_->toPlainText(); !shown.isEmpty())
+            file_.write((shown + "\n").toStdString());
+        toFile_->setToolTip(QString::fromStdString(choice->path));
+        return;
+    }
+    toFile_->setChecked(false);
+    if (choice)
+        prompt_.message(std::string(kTrafficLogFailText) + "\n" + error, kLogTitle, Icon::Error);
+}
+
+void TTrafficLog::stopFile()
+{
+    file_.close();
+    toFile_->setChecked(false);
+    toFile_->setToolTip({});
+}
+
+} // namespace kova
