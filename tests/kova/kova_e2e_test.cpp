@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "RunKova.h"
 #include "SimPrinter.h"
@@ -165,6 +166,29 @@ TEST_F(KovaTest, QuickCommands)
     r = Kova({"bitmaps", "--port", printer.path()});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
+}
+
+TEST_F(KovaTest, LogsTheTrafficInOrderBothWays)
+{
+    TempDir dir;
+    const std::string log = dir.file("traffic.log");
+    ASSERT_EQ(Kova({"version", "--port", printer.path(), "--log", log}).status, 0);
+    ASSERT_EQ(Kova({"send", "--port", printer.path(), "<\\x02>k", "--wait", "300", "--log", log}).status, 0);
+    std::vector<std::string> lines;
+    std::istringstream in(ReadBytes(log));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line[0] == '#' ? "#" : line.substr(line.find(' ') + 1)); // past the time
+    ASSERT_EQ(lines.size(), 6u) << ReadBytes(log);
+    EXPECT_EQ(lines[0], "#") << "a heading per run";
+    EXPECT_EQ(lines[3], "#");
+    EXPECT_EQ(lines[1], "发送 02 76 | ␂v");
+    EXPECT_EQ(lines[2], "接收 56 65 78 61 20 4C 50 2D 32 38 32 34 20 56 31 2E 32 30 | Vexa LP-2824 V1.20");
+    EXPECT_EQ(lines[4], "发送 02 6B | ␂k");
+    EXPECT_EQ(lines[5], "接收 59 | Y");
+
+    Result r = Kova({"version", "--port", printer.path(), "--log", dir.path()});
+    EXPECT_EQ(r.status, 2) << "a log that can't be written is refused before the printer hears of it";
+    EXPECT_NE(r.err.find(dir.path()), std::string::npos) << r.err;
 }
 
 TEST_F(KovaTest, RefusedProbeIsAPrinterFailure)

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -218,6 +219,28 @@ TEST_F(RealWindowTest, ADownloadCanBeStoppedAndItsBarLooksAlive)
     EXPECT_TRUE(afterStop.startsWith(QString::fromUtf8("下载已停止\n已发送 "))) << afterStop.toStdString();
     SystemClock::instance().sleep(300);
     EXPECT_LT(printer.receivedCount(), 32000u); // nothing more went out
+}
+
+TEST_F(RealWindowTest, TheTrafficLogShowsAQuerysBothWays)
+{
+    connect();
+    form.findChild<QAction*>("m_trafficLog")->trigger();
+    auto* log = form.findChild<QWidget*>("TrafficLog");
+    ASSERT_NE(log, nullptr);
+    EXPECT_TRUE(log->isVisible());
+    script.steps.push_back([](QWidget* box) { qobject_cast<QMessageBox*>(box)->accept(); });
+    form.findChild<QAction*>("m_version")->trigger();
+    auto* view = log->findChild<QPlainTextEdit*>("LogView");
+    for (int waited = 0; waited < 3000 && view->blockCount() < 2; waited += 20) {
+        QCoreApplication::processEvents();
+        SystemClock::instance().sleep(20);
+    }
+    const QStringList lines = view->toPlainText().split('\n');
+    ASSERT_EQ(lines.size(), 2) << view->toPlainText().toStdString();
+    EXPECT_TRUE(lines[0].endsWith(QString::fromUtf8("发送 02 76 | ␂v"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].contains(QString::fromUtf8("接收 56 65 78 61"))) << lines[1].toStdString();
+    log->findChild<QPushButton*>("BtClear")->click();
+    EXPECT_TRUE(view->toPlainText().isEmpty());
 }
 
 TEST_F(RealWindowTest, F1OpensTheHelpPageOrSaysWhereItIs)
