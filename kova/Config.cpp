@@ -17,8 +17,10 @@
 #include "config/ModelDescription.h"
 #include "config/ModelProbe.h"
 #include "config/ParamFile.h"
+#include "config/ParamView.h"
 #include "platform/AppTexts.h"
 #include "platform/TextFiles.h"
+#include "text/stringoperation.h"
 
 namespace kova::cli {
 
@@ -125,17 +127,14 @@ std::vector<const ModelDescription*> Candidates(const std::string& model)
     return {&ModelA(), &ModelB()};
 }
 
-// kOk, or the exit status after the reason was reported: a file that is no
-// regular file, holds none of the model's parameters, or a value that cannot
-// go out as it stands is refused with nothing sent.
-int CheckFile(const std::string& path, const std::string& model, CheckedFile& file)
+// kOk, or the exit status after the reason was reported.
+int ReadIni(const std::string& path, IniFile& ini)
 {
     // No parameter file comes near this; a bigger one is something else.
     constexpr std::uintmax_t kMaxFileBytes = 4 << 20;
-    file.path = path;
     std::error_code ec;
     if (std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) > kMaxFileBytes) {
-        Report(path + ": too large for a parameter file; nothing was sent");
+        Report(path + ": too large for a parameter file");
         return kBadInput;
     }
     std::string bytes;
@@ -144,7 +143,31 @@ int CheckFile(const std::string& path, const std::string& model, CheckedFile& fi
         Report(std::string(kFileReadFailText) + "\n" + error);
         return kBadInput;
     }
-    file.ini.setText(std::move(bytes));
+    ini.setText(std::move(bytes));
+    return kOk;
+}
+
+// The model asked for, or the one whose keys the file holds; null, reported,
+// when the file holds none of its parameters.
+const ModelDescription* FileModel(const std::string& model, const std::string& path, const IniFile& ini)
+{
+    const ModelDescription* description = model == "a"   ? &ModelA()
+                                          : model == "b" ? &ModelB()
+                                                         : RecogniseModel(ini);
+    if (description != nullptr && CheckConfigFile(*description, ini).anyKey)
+        return description;
+    Report(path + ": holds no parameter of model " + (model == "auto" ? std::string("A or B") : model));
+    return nullptr;
+}
+
+// kOk, or the exit status after the reason was reported: a file that is no
+// regular file, holds none of the model's parameters, or a value that cannot
+// go out as it stands is refused with nothing sent.
+int CheckFile(const std::string& path, const std::string& model, CheckedFile& file)
+{
+    file.path = path;
+    if (ReadIni(path, file.ini) != kOk)
+        return kBadInput;
     bool anyKey = false;
     std::string names;
     for (const ModelDescription* description : Candidates(model)) {
@@ -223,6 +246,112 @@ WriteResult WriteOne(const WriteJob& job)
     return result;
 }
 
+// The frames an update of the file would send, in the terminal's notation,
+// one per line; nothing goes to any printer.
+int DryRun(const CheckedFile& file, const std::string& modelName)
+{
+    const ModelDescription* description = FileModel(modelName, file.path, file.ini);
+    if (description == nullptr)
+        return kBadInput;
+    const FileCheck& check = file.checks.at(description);
+    PortPrompt prompt{std::string()};
+    ConfigModel model = MakeInitialModel(*description);
+    EepromState state;
+    if (!LoadConfigFile(*description, model, state, file.ini, prompt))
+        return kBadInput;
+    const std::set<const ParamEntry*> missing(check.missing.begin(), check.missing.end());
+    std::vector<AddressedWord> words;
+    std::string failure;
+    if (!TakeUpdateWords(*description, model, state, words, failure,
+                         [&](const ParamEntry& entry) { return !missing.contains(&entry); })) {
+        Report(file.path + ": " + failure);
+        return kBadInput;
+    }
+    std::string out;
+    for (const std::string& frame : UpdateFrames(*description, words)) {
+        std::string line = BytesToNotation(frame, frame.size());
+        // A frame's CR LF would break its line.
+        for (std::size_t at; (at = line.find("\r\n")) != std::string::npos;)
+            line.replace(at, 2, "<\\x0D><\\x0A>");
+        out += line + "\n";
+    }
+    PrintOut(out);
+    return kOk;
+}
+
+int Show(const std::string& path, const std::string& modelName)
+{
+    IniFile ini;
+    if (ReadIni(path, ini) != kOk)
+        return kBadInput;
+    const ModelDescription* description = FileModel(modelName, path, ini);
+    if (description == nullptr)
+        return kBadInput;
+    std::string out;
+    for (const ParamView& view : ViewParams(*description, ini))
+        out += FormatView(view) + "\n";
+    PrintOut(out);
+    return kOk;
+}
+
+// As diff(1): 0 the same, 1 different, 2 trouble.
+int PrintChanges(const ModelDescription& description, const IniFile& before, const IniFile& after)
+{
+    std::string out;
+    for (const ParamChange& change : CompareParams(description, before, after))
+        out += FormatChange(change) + "\n";
+    PrintOut(out);
+    return out.empty() ? kOk : kFailed;
+}
+
+int DiffFiles(const std::vector<std::string>& paths, const std::string& modelName)
+{
+    IniFile before;
+    IniFile after;
+    if (ReadIni(paths[0], before) != kOk || ReadIni(paths[1], after) != kOk)
+        return kBadInput;
+    const ModelDescription* first = FileModel(modelName, paths[0], before);
+    const ModelDescription* second = first != nullptr ? FileModel(modelName, paths[1], after) : nullptr;
+    if (second == nullptr)
+        return kBadInput;
+    if (first != second) {
+        Report(Cat({paths[0], " holds model ", first->name, "'s parameters, ", paths[1], " model ", second->name,
+                    "'s; give --model to compare them as one"}));
+        return kBadInput;
+    }
+    return PrintChanges(*first, before, after);
+}
+
+// The printer's memory, read in full, against the file: what writing the file would change.
+int DiffPrinter(const LinkOptions& o, const std::string& path, const std::string& modelName)
+{
+    IniFile file;
+    if (ReadIni(path, file) != kOk)
+        return kBadInput;
+    // The file is checked before the printer hears of it.
+    if (modelName != "auto" && FileModel(modelName, path, file) == nullptr)
+        return kBadInput;
+    if (modelName == "auto" && RecogniseModel(file) == nullptr) {
+        Report(path + ": holds no parameter of model A or B");
+        return kBadInput;
+    }
+    PortIO link;
+    if (o.open(link) != kOk)
+        return kBadInput;
+    const ModelDescription& description = ChooseModel(modelName, o, link);
+    PortPrompt prompt{std::string()};
+    ConfigModel model = MakeInitialModel(description);
+    EepromState state;
+    ConfigContext c{link, prompt, link.clock(), ProgressTo(LinkName(o))};
+    const bool ok = ReadPrinter(description, c, model, state);
+    link.CloseLink();
+    if (!ok)
+        return kBadInput;
+    IniFile printer;
+    StoreConfig(description, model, state, printer);
+    return PrintChanges(description, printer, file);
+}
+
 } // namespace
 
 void AddConfigCommands(CLI::App& app, int& status)
@@ -285,10 +414,16 @@ void AddConfigCommands(CLI::App& app, int& status)
         ->check(CLI::IsMember({"auto", "a", "b"}));
     write->add_option("file", *writeFile, "Parameter file (.ini)")->required();
     write->add_flag("--verify", *verify, "Read every written word back and report differences");
-    write->callback([writeOpts, ports, writeModel, writeFile, verify, &status] {
+    auto dryRun = std::make_shared<bool>(false);
+    write->add_flag("--dry-run", *dryRun, "Check the file and print the frames it would send; send nothing");
+    write->callback([writeOpts, ports, writeModel, writeFile, verify, dryRun, &status] {
         CheckedFile file;
         if ((status = CheckFile(*writeFile, *writeModel, file)) != kOk)
             return;
+        if (*dryRun) {
+            status = DryRun(file, *writeModel);
+            return;
+        }
         // One log file for all the printers, each line tagged with its port.
         if ((status = writeOpts->openLog()) != kOk)
             return;
@@ -324,6 +459,35 @@ void AddConfigCommands(CLI::App& app, int& status)
                     status = results[i].status;
             }
         }
+    });
+
+    auto showModel = std::make_shared<std::string>("auto");
+    auto showFile = std::make_shared<std::string>();
+    CLI::App* show = config->add_subcommand("show", "Print every parameter of a file: caption, key, value, meaning");
+    show->add_option("--model", *showModel, "auto (from the file's keys), a or b")
+        ->check(CLI::IsMember({"auto", "a", "b"}));
+    show->add_option("file", *showFile, "Parameter file (.ini)")->required();
+    show->callback([showModel, showFile, &status] { status = Show(*showFile, *showModel); });
+
+    auto diffOpts = std::make_shared<LinkOptions>();
+    auto diffModel = std::make_shared<std::string>("auto");
+    auto diffFiles = std::make_shared<std::vector<std::string>>();
+    CLI::App* diff = config->add_subcommand(
+        "diff", "Print the parameters that differ between two files, or between a printer (--port) and a file; "
+                "exit 0 same, 1 different, 2 trouble");
+    diffOpts->addTo(*diff);
+    diff->add_option("--model", *diffModel, "auto (from the keys, or probe the printer), a or b")
+        ->check(CLI::IsMember({"auto", "a", "b"}));
+    diff->add_option("files", *diffFiles, "A.ini B.ini, or FILE.ini with a link")->required()->expected(1, 2);
+    diff->callback([diffOpts, diffModel, diffFiles, &status] {
+        const bool withLink = !diffOpts->port.empty() || !diffOpts->parallel.empty() || !diffOpts->usb.empty();
+        if (diffFiles->size() != (withLink ? 1u : 2u)) {
+            Report(withLink ? "give one file to compare the printer with" : "give two files, or a link and one file");
+            status = kBadInput;
+            return;
+        }
+        status = withLink ? DiffPrinter(*diffOpts, diffFiles->front(), *diffModel)
+                          : DiffFiles(*diffFiles, *diffModel);
     });
 }
 

@@ -16,6 +16,8 @@ inline constexpr std::string_view kNoReplyText = "打印机没有回应";
 inline constexpr std::string_view kNotAWordText = "回复不是四位十六进制数:";
 inline constexpr std::string_view kFileSaveFailText = "保存文件失败";
 inline constexpr std::string_view kFileReadFailText = "读取文件失败";
+inline constexpr std::string_view kNoModelParamsText = "文件中没有此型号的参数";
+inline constexpr std::string_view kSameParamsText = "对话框与文件中的参数相同";
 // "“<parameter>”的值只能是十六进制数字!"
 inline constexpr std::string_view kNotHexValueText = "的值只能是十六进制数字!";
 // "“<parameter>”的值超出范围: <range>"

@@ -60,17 +60,6 @@ bool IsHexText(std::string_view text)
     return true;
 }
 
-// The label without its colon, for the message naming a bad value.
-std::string ParamName(const ParamEntry& entry)
-{
-    std::string name = std::string(entry.caption) + std::string(entry.caption2);
-    for (std::string_view colon : {std::string_view(":"), std::string_view("：")}) {
-        if (name.ends_with(colon))
-            name.resize(name.size() - colon.size());
-    }
-    return name.empty() ? std::string(entry.control) : name;
-}
-
 bool GateOpen(const ParamEntry& entry, const ConfigModel& model)
 {
     if (entry.writeGate.empty())
@@ -254,6 +243,18 @@ bool UpdatePrinter(const ModelDescription& description, ConfigContext& c, Config
     Show(c, description.updateDoneText);
     model.at("btnSetPrint").enabled = true;
     return true;
+}
+
+std::vector<std::string> UpdateFrames(const ModelDescription& description, const std::vector<AddressedWord>& words)
+{
+    std::vector<std::string> frames = CheckFrames(true);
+    for (const AddressedWord& word : words)
+        frames.push_back(WordFrame(word.address, word.text));
+    if (description.framing.finishFrame)
+        frames.push_back(FinishFrame());
+    for (std::string& frame : CheckFrames(!description.framing.checkOnAfter))
+        frames.push_back(std::move(frame));
+    return frames;
 }
 
 } // namespace kova

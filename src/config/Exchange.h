@@ -45,4 +45,7 @@ bool UpdatePrinter(const ModelDescription& description, ConfigContext& c, Config
 bool TakeUpdateWords(const ModelDescription& description, const ConfigModel& model, const EepromState& state,
                      std::vector<AddressedWord>& words, std::string& failure, const RowFilter& writes = {});
 
+// Every frame an update sends for these words, in order.
+std::vector<std::string> UpdateFrames(const ModelDescription& description, const std::vector<AddressedWord>& words);
+
 } // namespace kova

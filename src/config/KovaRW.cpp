@@ -93,10 +93,27 @@ bool WriteConfigWord(PortIO& link, std::uint8_t address, std::string_view value)
         return false;
     link.WriteTimeout = kConfigWriteTimeoutMs;
     link.FlushReply();
+    return link.WritePort(WordFrame(address, value));
+}
+
+std::string WordFrame(std::uint8_t address, std::string_view value)
+{
     std::string frame{kStx, 'K', 'E'};
     frame += AddressText(address);
     frame += value.substr(0, 4);
-    return link.WritePort(frame);
+    return frame;
+}
+
+std::vector<std::string> CheckFrames(bool close)
+{
+    if (close)
+        return {std::string{kStx} + "j34000\r\n", std::string{kStx} + "JX01"};
+    return {std::string{kStx} + "JX00"};
+}
+
+std::string FinishFrame()
+{
+    return std::string{kStx} + "&05000100";
 }
 
 bool HexWordToInt(std::string_view text, int& value)
@@ -153,18 +170,14 @@ std::uint16_t BitIfSet(int index, int bit)
 bool CloseCommedCheck(PortIO& link, bool close)
 {
     link.FlushReply();
-    if (close) {
-        link.WritePort(std::string{kStx} + "j34000\r\n");
-        link.WritePort(std::string{kStx} + "JX01");
-    } else {
-        link.WritePort(std::string{kStx} + "JX00");
-    }
+    for (const std::string& frame : CheckFrames(close))
+        link.WritePort(frame);
     return true;
 }
 
 bool FinishUpdate(PortIO& link)
 {
-    return link.WritePort(std::string{kStx} + "&05000100");
+    return link.WritePort(FinishFrame());
 }
 
 } // namespace kova

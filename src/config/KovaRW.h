@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "link/PortIO.h"
 #include "platform/Clock.h"
@@ -52,6 +53,11 @@ std::string CounterToHex(std::uint32_t counter);
 std::uint16_t TestBit(std::uint16_t word, int bit);
 // The bit's value unless the radio group's item 0 is chosen.
 std::uint16_t BitIfSet(int index, int bit);
+
+// The frames themselves, for those that show what would be sent.
+std::string WordFrame(std::uint8_t address, std::string_view value);
+std::vector<std::string> CheckFrames(bool close);
+std::string FinishFrame();
 
 // Sends the check-off frames when close, else the check-on frame. Failures
 // are not the caller's concern, so it is always true.

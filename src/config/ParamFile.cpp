@@ -51,7 +51,8 @@ std::string Text(const ConfigModel& model, std::string_view control)
     return value != nullptr ? value->text : std::string();
 }
 
-// As "0x" + value would convert: one to eight hexadecimal digits.
+} // namespace
+
 bool ParseFileFlag(std::string_view text, std::uint16_t& word)
 {
     if (text.empty() || text.size() > 8)
@@ -68,6 +69,8 @@ bool ParseFileFlag(std::string_view text, std::uint16_t& word)
     word = static_cast<std::uint16_t>(value & 0xFFFF);
     return true;
 }
+
+namespace {
 
 // The baud characters a model knows; anything else picks no rate for sure.
 bool KnownBaudCode(const ModelDescription& description, std::string_view value)
@@ -110,13 +113,14 @@ std::string FileValueProblem(const ModelDescription& description, const ParamEnt
     return text;
 }
 
+} // namespace
+
 bool KeyPresent(const IniFile& ini, const ParamEntry& entry)
 {
     return ini.has(entry.section, entry.key) ||
            (entry.key == "TPH_Sensor_F" && ini.has("TPH To Sensor(T) Distance", entry.key));
 }
 
-// Every row a load takes from the file, the extended group's included.
 std::vector<const ParamEntry*> FileRows(const ModelDescription& description)
 {
     std::vector<const ParamEntry*> rows = LoadOrder(description);
@@ -125,6 +129,8 @@ std::vector<const ParamEntry*> FileRows(const ModelDescription& description)
             rows.push_back(entry);
     return rows;
 }
+
+namespace {
 
 bool ExtendedEnabled(const ModelDescription& description, const ConfigModel& model)
 {
@@ -190,6 +196,13 @@ bool SaveConfigFile(const ModelDescription& description, const ConfigModel& mode
     IniFile ini;
     if (!ini.load(path, error))
         return false;
+    StoreConfig(description, model, state, ini);
+    return ini.save(path, error);
+}
+
+void StoreConfig(const ModelDescription& description, const ConfigModel& model, const EepromState& state,
+                 IniFile& ini)
+{
     const bool extended = ExtendedEnabled(description, model);
     for (const ParamEntry* entry : SaveOrder(description)) {
         if (entry->fileExtended && !extended)
@@ -214,7 +227,6 @@ bool SaveConfigFile(const ModelDescription& description, const ConfigModel& mode
         }
         }
     }
-    return ini.save(path, error);
 }
 
 bool LoadConfigFile(const ModelDescription& description, ConfigModel& model, EepromState& state,

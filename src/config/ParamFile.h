@@ -21,6 +21,9 @@ std::string ApplyIniFilter(const std::string& path, int filterIndex);
 // other sections, comments and line ends.
 bool SaveConfigFile(const ModelDescription& description, const ConfigModel& model, const EepromState& state,
                     const std::string& path, std::string& error);
+// The same into a profile in memory.
+void StoreConfig(const ModelDescription& description, const ConfigModel& model, const EepromState& state,
+                 IniFile& ini);
 // A missing key takes the model's default. A flag word that is not
 // hexadecimal stops the load with a message naming its section; what was
 // loaded before it stays.
@@ -29,6 +32,13 @@ bool LoadConfigFile(const ModelDescription& description, ConfigModel& model, Eep
 // The same from a file already read.
 bool LoadConfigFile(const ModelDescription& description, ConfigModel& model, EepromState& state,
                     const IniFile& ini, Prompt& prompt);
+
+// Every row a load takes from a file, the extended group's included.
+std::vector<const ParamEntry*> FileRows(const ModelDescription& description);
+bool KeyPresent(const IniFile& ini, const ParamEntry& entry);
+// A flag word as a file stores it, as "0x" + value would convert: one to
+// eight hexadecimal digits, of which the low four count.
+bool ParseFileFlag(std::string_view text, std::uint16_t& word);
 
 // What a parameter file holds for a model, found before anything is sent.
 struct FileCheck {

@@ -1,5 +1,7 @@
 #include "config/ParamTable.h"
 
+#include <string>
+
 namespace kova {
 
 namespace {
@@ -27,6 +29,23 @@ const ParamEntry* FindParam(std::span<const ParamEntry> table, std::string_view 
             return &entry;
     }
     return nullptr;
+}
+
+std::string ParamName(const ParamEntry& entry)
+{
+    std::string name = std::string(entry.caption) + std::string(entry.caption2);
+    for (bool trimmed = true; trimmed;) {
+        trimmed = false;
+        for (std::string_view tail : {std::string_view(":"), std::string_view("："), std::string_view(" ")}) {
+            if (name.ends_with(tail)) {
+                name.resize(name.size() - tail.size());
+                trimmed = true;
+            }
+        }
+    }
+    if (name.empty())
+        name = entry.control.empty() ? entry.section : entry.control;
+    return name;
 }
 
 std::span<const std::string_view> BaudCodes(bool with56000)

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace kova {
@@ -115,6 +116,9 @@ constexpr ParamEntry FiledAt(ParamEntry row, int fileOrder)
     row.fileOrder = fileOrder;
     return row;
 }
+
+// The label without its colon; a row with none goes by its control or section.
+std::string ParamName(const ParamEntry& entry);
 
 inline constexpr int kBaud56000Position = 5;
 

@@ -15,6 +15,7 @@
 #include "config/ParamFile.h"
 #include "config/KovaRW.h"
 #include "config/ModelDescription.h"
+#include "config/ParamView.h"
 
 namespace kova::test {
 namespace {
@@ -49,20 +50,25 @@ void WaitForFrame(const sim::SimPrinter& printer, const std::string& frame, long
 }
 
 // The file a read of the printer would save, built without the read's waits.
-std::string FileOf(const sim::SimPrinter& printer)
+std::string FileOf(const sim::SimPrinter& printer, const ModelDescription& description = ModelA())
 {
-    ConfigModel model = MakeInitialModel(ModelA());
+    ConfigModel model = MakeInitialModel(description);
     EepromState state;
-    for (const ParamEntry& entry : ModelA().table) {
-        const std::string word = WordToHex(printer.word(entry.address));
-        if (entry.kind == ParamKind::Counter)
-            ShowCounter(entry, word, WordToHex(printer.word(entry.highAddress)), model);
-        else
-            ShowWord(entry, word, model, state);
+    // Counters last: a distance is shown in the resolution the printer holds.
+    for (const bool counters : {false, true}) {
+        for (const ParamEntry& entry : description.table) {
+            const std::string word = WordToHex(printer.word(entry.address));
+            if ((entry.kind == ParamKind::Counter) != counters)
+                continue;
+            if (counters)
+                ShowCounter(entry, word, WordToHex(printer.word(entry.highAddress)), model);
+            else
+                ShowWord(entry, word, model, state);
+        }
     }
     const std::string path = TempFile("initial");
     std::string error;
-    EXPECT_TRUE(SaveConfigFile(ModelA(), model, state, path, error)) << error;
+    EXPECT_TRUE(SaveConfigFile(description, model, state, path, error)) << error;
     return path;
 }
 
@@ -330,6 +336,68 @@ TEST(KovaConfigSafety, TheOutputFileIsCheckedBeforeThePrinterIsAsked)
     }
     SystemClock::instance().sleep(100);
     EXPECT_EQ(printer.receivedCount(), 0u);
+}
+
+} // namespace
+} // namespace kova::test
+
+namespace kova::test {
+namespace {
+
+TEST(KovaConfigFiles, ShowDiffAndDryRunOfEitherModel)
+{
+    std::string files[2];
+    for (const ModelDescription* description : {&ModelA(), &ModelB()}) {
+        SCOPED_TRACE(description->name);
+        sim::SimPrinter printer(OptionsFor(*description));
+        std::string error;
+        ASSERT_TRUE(printer.start(error)) << error;
+        LoadDefaults(printer, *description);
+        const std::string path = FileOf(printer, *description);
+        files[description == &ModelB()] = path;
+
+        Result r = Kova({"config", "show", path});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), static_cast<long>(FileRows(*description).size()));
+        EXPECT_NE(r.out.find("\n每秒位数 | BundSet = "), std::string::npos) << r.out;
+
+        IniFile ini;
+        ASSERT_TRUE(ini.load(path, error)) << error;
+        ini.write("Tph Width", "TphWidth", "0123");
+        const std::string changed = TempFile("changed");
+        ASSERT_TRUE(ini.save(changed, error)) << error;
+        const std::string was = WordToHex(printer.word(0x03));
+        const std::string line = "打印头宽度 | TphWidth: " + was + " → 0123 (" +
+                                 std::to_string(printer.word(0x03)) + " → 291)\n";
+
+        EXPECT_EQ(Kova({"config", "diff", path, path}).status, 0);
+        r = Kova({"config", "diff", path, changed});
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(r.out, line);
+
+        r = Kova({"config", "write", "--dry-run", changed, "--port", printer.path()});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "<\\x02>j34000<\\x0D><\\x0A>");
+        EXPECT_NE(r.out.find("\n<\\x02>KE030123\n"), std::string::npos) << r.out;
+        SystemClock::instance().sleep(50);
+        EXPECT_EQ(printer.receivedCount(), 0u) << "a dry run sends nothing";
+
+        r = Kova({"config", "diff", "--port", printer.path(), changed});
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(r.out, line) << "the printer's memory against the file";
+    }
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"diff", files[0], files[1]}, // one model's file against the other's
+             {"diff", files[0], ::testing::TempDir() + "no-such.ini"},
+             {"diff", files[0]},
+             {"show", "/dev/null"},
+         }) {
+        std::vector<std::string> command{"config"};
+        command.insert(command.end(), args.begin(), args.end());
+        const Result r = Kova(command);
+        EXPECT_EQ(r.status, 2) << args[1];
+        EXPECT_FALSE(r.err.empty());
+    }
 }
 
 } // namespace

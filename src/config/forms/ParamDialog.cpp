@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -25,6 +26,9 @@
 
 #include "config/Exchange.h"
 #include "config/ParamFile.h"
+#include "config/ParamView.h"
+#include "config/forms/CompareTable.h"
+#include "platform/AppTexts.h"
 #include "platform/forms/OffUiJob.h"
 #include "platform/forms/QtPrompt.h"
 
@@ -87,6 +91,7 @@ TParamDialog::TParamDialog(const ModelDescription& description, PortIO& link, Pr
     connect(btnSetPrint, &QPushButton::clicked, this, &TParamDialog::btnSetPrintClick);
     connect(btnReadFile, &QPushButton::clicked, this, &TParamDialog::btnReadFileClick);
     connect(btnWrintFile, &QPushButton::clicked, this, &TParamDialog::btnWrintFileClick);
+    connect(btnCompare, &QPushButton::clicked, this, &TParamDialog::btnCompareClick);
     if (look.helpKey)
         new QShortcut(QKeySequence(Qt::Key_F1), this, [] { OpenHelpFile(); });
     FormCreate();
@@ -150,6 +155,7 @@ void TParamDialog::buildControls()
     btnSetPrint = makeButton("btnSetPrint", "更新配置");
     btnReadFile = makeButton("btnReadFile", "读文件");
     btnWrintFile = makeButton("btnWrintFile", "写文件");
+    btnCompare = makeButton("btnCompare", "比较文件");
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -170,6 +176,7 @@ void TParamDialog::buildControls()
     buttons->addWidget(btnSetPrint);
     buttons->addWidget(btnReadFile);
     buttons->addWidget(btnWrintFile);
+    buttons->addWidget(btnCompare);
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(4, 4, 4, 0);
     root->addWidget(PageControl1, 1);
@@ -570,7 +577,7 @@ void TParamDialog::exchange(Job job)
     takeModel();
     job_ = job;
     cancelRequested_ = false;
-    for (QPushButton* button : {btnReadPrint, btnSetPrint, btnReadFile, btnWrintFile})
+    for (QPushButton* button : {btnReadPrint, btnSetPrint, btnReadFile, btnWrintFile, btnCompare})
         button->setEnabled(false);
     OffUiJob worker(prompt_);
     const char* counting = job == Job::Read ? kReadingText : kWritingText;
@@ -579,7 +586,7 @@ void TParamDialog::exchange(Job job)
         worker.onUi([&] {
             showModel();
             // The buttons stay off until the job has ended.
-            for (QPushButton* button : {btnReadPrint, btnSetPrint, btnReadFile, btnWrintFile})
+            for (QPushButton* button : {btnReadPrint, btnSetPrint, btnReadFile, btnWrintFile, btnCompare})
                 button->setEnabled(false);
             panels_[1]->setText(Q(counting) + QStringLiteral(" %1/%2").arg(done).arg(total));
         });
@@ -620,6 +627,35 @@ void TParamDialog::btnWrintFileClick()
     takeModel();
     WriteParamFile(description_, model_, state_, prompt_);
     showModel();
+}
+
+// The dialog's values against a chosen file, as a save would write them.
+void TParamDialog::btnCompareClick()
+{
+    const auto choice = prompt_.openFile(std::string(kIniFilter));
+    if (!choice)
+        return;
+    IniFile file;
+    std::string error;
+    if (!file.load(choice->path, error)) {
+        prompt_.message(Cat({kFileReadFailText, "\n", error}), std::string(kConfigCaption), Icon::Error);
+        return;
+    }
+    if (!CheckConfigFile(description_, file).anyKey) {
+        prompt_.message(Cat({choice->path, "\n", kNoModelParamsText}), std::string(kConfigCaption), Icon::Error);
+        return;
+    }
+    takeModel();
+    IniFile shown;
+    StoreConfig(description_, model_, state_, shown);
+    const std::vector<ParamChange> changes = CompareParams(description_, shown, file);
+    if (changes.empty()) {
+        prompt_.message(std::string(kSameParamsText), std::string(kConfigCaption));
+        return;
+    }
+    auto* table = new TCompareTable(changes, QFileInfo(QString::fromStdString(choice->path)).fileName(), this);
+    table->setAttribute(Qt::WA_DeleteOnClose);
+    table->open();
 }
 
 } // namespace kova

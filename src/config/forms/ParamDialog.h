@@ -61,6 +61,7 @@ public slots:
     void btnSetPrintClick();
     void btnReadFileClick();
     void btnWrintFileClick();
+    void btnCompareClick();
 
     // Esc and the close box: a read under way is called off instead.
     void reject() override;
@@ -91,6 +92,7 @@ private:
     QPushButton* btnSetPrint = nullptr;
     QPushButton* btnReadFile = nullptr;
     QPushButton* btnWrintFile = nullptr;
+    QPushButton* btnCompare = nullptr;
     QStatusBar* StatusBar1 = nullptr;
 
     struct TabArea {

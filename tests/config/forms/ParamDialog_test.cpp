@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTimer>
 #include <memory>
 
@@ -20,6 +21,8 @@
 #include "config/ConfigModel.h"
 #include "config/ConfigRig.h"
 #include "config/ModelDescription.h"
+#include "config/ParamFile.h"
+#include "support/TempDir.h"
 #include "config/forms/ParamDialog.h"
 #include "platform/RecordingPrompt.h"
 
@@ -214,6 +217,37 @@ TEST_P(ParamDialogTest, ReadPrinterWithoutAnOpenPortOnlyTellsSo)
     find<QPushButton>("btnReadFile")->click();
     ASSERT_EQ(prompt.shown.size(), 2u);
     EXPECT_EQ(prompt.shown[1].text, "端口没有打开,请先打开端口!");
+}
+
+TEST_P(ParamDialogTest, CompareFileShowsWhatDiffersFromTheDialog)
+{
+    make();
+    find<QLineEdit>("TphWidth")->setText(QStringLiteral("0340"));
+    dialog->takeModel();
+    IniFile ini;
+    StoreConfig(model(), dialog->model(), state, ini);
+    const std::string same = TempFile("same");
+    std::string error;
+    ASSERT_TRUE(ini.save(same, error)) << error;
+    ini.write("Tph Width", "TphWidth", "0360");
+    const std::string other = TempFile("other");
+    ASSERT_TRUE(ini.save(other, error)) << error;
+
+    const std::string empty = TempFile("empty");
+    ASSERT_TRUE(IniFile().save(empty, error)) << error;
+
+    prompt.files = {FileChoice{same}, FileChoice{"/dev/null"}, FileChoice{empty}, FileChoice{other}};
+    for (int i = 0; i < 4; ++i)
+        find<QPushButton>("btnCompare")->click();
+    EXPECT_EQ(prompt.messages(), (std::vector<std::string>{"对话框与文件中的参数相同", "读取文件失败\n/dev/null: 不是普通文件",
+                                                          empty + "\n文件中没有此型号的参数"}));
+    auto* changes = find<QTableWidget>("Changes");
+    ASSERT_NE(changes, nullptr);
+    ASSERT_EQ(changes->rowCount(), 1);
+    EXPECT_EQ(changes->item(0, 1)->text(), QStringLiteral("TphWidth"));
+    EXPECT_EQ(changes->item(0, 2)->text(), QStringLiteral("0340"));
+    EXPECT_EQ(changes->item(0, 3)->text(), QStringLiteral("0360"));
+    EXPECT_EQ(changes->item(0, 4)->text(), QString::fromUtf8("832 → 864"));
 }
 
 TEST_P(ParamDialogTest, StatusBarNamesTheLink)

@@ -1,0 +1,227 @@
+#include "config/ParamView.h"
+
+#include <charconv>
+#include <cstdint>
+#include <optional>
+
+#include "config/ConfigModel.h"
+#include "config/ConfigTexts.h"
+#include "config/KovaRW.h"
+#include "config/ParamFile.h"
+#include "platform/AppTexts.h"
+#include "text/Gbk.h"
+
+namespace kova {
+
+namespace {
+
+constexpr const char* kMissingValue = "—";
+constexpr const char* kMissingMeaning = "文件中没有";
+constexpr const char* kNoRate = "(无)";
+constexpr const char* kOn = "是";
+constexpr const char* kOff = "否";
+constexpr const char* kArrow = " → ";
+
+std::string Trimmed(std::string_view text)
+{
+    while (text.ends_with(' '))
+        text.remove_suffix(1);
+    return std::string(text);
+}
+
+std::optional<std::uint32_t> Hex(std::string_view text)
+{
+    std::uint32_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+// The value as the printer would take it, so that spellings of one value
+// compare equal; the stored text when it is no value at all.
+std::string Canonical(const ParamEntry& entry, const std::string& value)
+{
+    switch (entry.kind) {
+    case ParamKind::Word:
+        if (const auto word = Hex(value); word && value.size() <= 4)
+            return WordToHex(static_cast<std::uint16_t>(*word));
+        break;
+    case ParamKind::Flags: {
+        std::uint16_t word = 0;
+        if (ParseFileFlag(value, word))
+            return WordToHex(word);
+        break;
+    }
+    case ParamKind::Counter: {
+        std::uint64_t count = 0;
+        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), count);
+        if (!value.empty() && ec == std::errc() && end == value.data() + value.size())
+            return std::to_string(count);
+        break;
+    }
+    case ParamKind::Choice: return value == "0000" ? "0" : "1";
+    case ParamKind::Baud:
+        if (!value.empty())
+            return std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(value.back()))));
+        break;
+    }
+    return value;
+}
+
+// Each option of a flag word as "caption: item".
+std::vector<std::string> FlagOptions(const ParamEntry& entry, const std::string& value)
+{
+    std::uint16_t word = 0;
+    if (!ParseFileFlag(value, word))
+        return {};
+    ConfigModel model;
+    EepromState state;
+    ShowWord(entry, WordToHex(word), model, state);
+    std::vector<std::string> options;
+    for (const FlagField& field : entry.fields) {
+        if (!field.stored)
+            continue;
+        const ControlValue& control = model.at(field.control);
+        std::string item;
+        if (field.kind != FieldKind::Radio)
+            item = control.checked ? kOn : kOff;
+        else if (control.index >= 0 && control.index < static_cast<int>(field.items.size()))
+            item = Trimmed(field.items[static_cast<std::size_t>(control.index)]);
+        options.push_back(Cat({Trimmed(field.caption), ": ", item}));
+    }
+    return options;
+}
+
+std::string Meaning(const ModelDescription& description, const ParamEntry& entry, const IniFile& ini,
+                    const std::string& value)
+{
+    switch (entry.kind) {
+    case ParamKind::Word:
+        if (const auto word = Hex(value))
+            return std::to_string(*word);
+        return {};
+    case ParamKind::Counter: return Canonical(entry, value);
+    case ParamKind::Flags: {
+        std::string text;
+        for (const std::string& option : FlagOptions(entry, value))
+            text += (text.empty() ? "" : ", ") + option;
+        return text;
+    }
+    case ParamKind::Choice: {
+        const std::size_t item = value == "0000" ? 0 : 1;
+        return item < entry.items.size() ? Trimmed(entry.items[item]) : std::string();
+    }
+    case ParamKind::Baud: {
+        ConfigModel model = MakeInitialModel(description);
+        EepromState state;
+        std::string usbInfo;
+        if (description.has56000Item())
+            if (const ParamEntry* usbId = description.find(static_cast<std::uint8_t>(description.usbIdAddress)))
+                usbInfo = ini.read(usbId->section, usbId->key, "");
+        ApplyFileBaud(description, model, state, usbInfo, value);
+        const ControlValue& baud = model.at(entry.control);
+        if (baud.index < 0 || baud.index >= static_cast<int>(baud.items.size()))
+            return kNoRate;
+        return baud.items[static_cast<std::size_t>(baud.index)];
+    }
+    }
+    return {};
+}
+
+ParamView View(const ModelDescription& description, const ParamEntry& entry, const IniFile& ini)
+{
+    ParamView view;
+    view.entry = &entry;
+    view.caption = ParamName(entry);
+    view.key = entry.key;
+    view.present = KeyPresent(ini, entry);
+    if (!view.present) {
+        view.meaning = kMissingMeaning;
+        return view;
+    }
+    std::string value = ini.read(entry.section, entry.key, "");
+    if (!ini.has(entry.section, entry.key)) // an older file's place for the key
+        value = ini.read("TPH To Sensor(T) Distance", entry.key, "");
+    view.value = GbkToUtf8(value);
+    view.meaning = Meaning(description, entry, ini, value);
+    return view;
+}
+
+std::string Shown(const ParamView& view)
+{
+    return view.present ? view.value : std::string(kMissingValue);
+}
+
+} // namespace
+
+const ModelDescription* RecogniseModel(const IniFile& ini)
+{
+    // Model B's keys are nearly all model A's too, so the model whose keys the
+    // file holds most of while missing fewest fits best.
+    const ModelDescription* best = nullptr;
+    long bestFit = 0;
+    for (const ModelDescription* description : {&ModelA(), &ModelB()}) {
+        long fit = 0;
+        bool any = false;
+        for (const ParamEntry* entry : FileRows(*description)) {
+            const bool present = KeyPresent(ini, *entry);
+            any = any || present;
+            fit += present ? 1 : -1;
+        }
+        if (any && (best == nullptr || fit > bestFit)) {
+            best = description;
+            bestFit = fit;
+        }
+    }
+    return best;
+}
+
+std::vector<ParamView> ViewParams(const ModelDescription& description, const IniFile& ini)
+{
+    std::vector<ParamView> views;
+    for (const ParamEntry* entry : FileRows(description))
+        views.push_back(View(description, *entry, ini));
+    return views;
+}
+
+std::vector<ParamChange> CompareParams(const ModelDescription& description, const IniFile& before,
+                                       const IniFile& after)
+{
+    std::vector<ParamChange> changes;
+    for (const ParamEntry* entry : FileRows(description)) {
+        ParamChange change{View(description, *entry, before), View(description, *entry, after), {}};
+        if (change.before.present == change.after.present &&
+            (!change.before.present ||
+             Canonical(*entry, change.before.value) == Canonical(*entry, change.after.value)))
+            continue;
+        if (entry->kind == ParamKind::Flags && change.before.present && change.after.present) {
+            const auto old = FlagOptions(*entry, change.before.value);
+            const auto now = FlagOptions(*entry, change.after.value);
+            for (std::size_t i = 0; i < old.size() && i < now.size(); ++i)
+                if (old[i] != now[i])
+                    change.meaning += Cat({change.meaning.empty() ? "" : ", ", old[i], kArrow,
+                                           now[i].substr(now[i].find(": ") + 2)});
+        } else {
+            change.meaning = Cat({change.before.meaning, kArrow, change.after.meaning});
+        }
+        changes.push_back(std::move(change));
+    }
+    return changes;
+}
+
+std::string FormatView(const ParamView& view)
+{
+    return Cat({view.caption, " | ", view.key, " = ", Shown(view), " | ", view.meaning});
+}
+
+std::string FormatChange(const ParamChange& change)
+{
+    std::string text = Cat({change.after.caption, " | ", change.after.key, ": ", Shown(change.before), kArrow,
+                            Shown(change.after)});
+    if (!change.meaning.empty())
+        text += Cat({" (", change.meaning, ")"});
+    return text;
+}
+
+} // namespace kova

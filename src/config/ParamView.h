@@ -1,0 +1,44 @@
+#pragma once
+// A parameter file as a person reads it: each parameter with its caption,
+// key, stored value and what the value means; and two files, or a printer
+// and a file, compared parameter by parameter.
+#include <string>
+#include <vector>
+
+#include "config/IniFile.h"
+#include "config/ModelDescription.h"
+
+namespace kova {
+
+struct ParamView {
+    const ParamEntry* entry = nullptr;
+    std::string caption;
+    std::string key;
+    bool present = false; // the file holds the key
+    std::string value;    // as stored, as UTF-8
+    std::string meaning;  // a flag word's options, a baud code's rate, a number in decimal
+};
+
+// The model whose keys the file holds most of and misses fewest of; null
+// when it holds none of either's.
+const ModelDescription* RecogniseModel(const IniFile& ini);
+
+// Every parameter of the model a file can hold, in the order a load takes them.
+std::vector<ParamView> ViewParams(const ModelDescription& description, const IniFile& ini);
+
+struct ParamChange {
+    ParamView before;
+    ParamView after;
+    std::string meaning; // "old → new" of what changed: for a flag word only its changed options
+};
+
+// The parameters whose values differ as the printer would take them: "0400"
+// and "400" are one word, a missing key differs from any value.
+std::vector<ParamChange> CompareParams(const ModelDescription& description, const IniFile& before,
+                                       const IniFile& after);
+
+// "caption | key = value | meaning"; "caption | key: old → new (meaning)".
+std::string FormatView(const ParamView& view);
+std::string FormatChange(const ParamChange& change);
+
+} // namespace kova
