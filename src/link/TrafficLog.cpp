@@ -46,18 +46,18 @@ std::string TimeOfDay(std::int64_t wallMs)
     return text;
 }
 
-// GBK text with every control byte, CR and LF included, as its picture, so
-// that a line stays one line.
+// GBK text with every control byte, CR and LF included, in the command
+// text's notation: a line stays one line, any font shows it, and a sent line
+// can be pasted back into the send area.
 std::string Visible(std::string_view bytes)
 {
     std::string out;
     for (std::size_t i = 0; i < bytes.size();) {
         const auto b = static_cast<unsigned char>(bytes[i]);
         if (b < 0x20 || b == 0x7F) {
-            const char32_t picture = b == 0x7F ? 0x2421 : 0x2400 + b;
-            out += static_cast<char>(0xE0 | (picture >> 12));
-            out += static_cast<char>(0x80 | ((picture >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (picture & 0x3F));
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "<\\x%02X>", b);
+            out += escape;
             ++i;
             continue;
         }

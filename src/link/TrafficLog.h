@@ -32,8 +32,8 @@ struct TrafficLine {
     std::uint64_t count = 0; // all its bytes
 };
 
-// "12:34:56.789 发送 02 76 | ␂v": the local time to the millisecond, the
-// direction, the bytes in hex and as text with control bytes made visible;
+// "12:34:56.789 发送 02 76 | <\x02>v": the local time to the millisecond, the
+// direction, the bytes in hex and as text with control bytes as escapes;
 // a line that held more than it shows adds " … (N 字节)" to each.
 std::string FormatTrafficLine(const TrafficLine& line);
 

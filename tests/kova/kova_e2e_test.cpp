@@ -181,9 +181,9 @@ TEST_F(KovaTest, LogsTheTrafficInOrderBothWays)
     ASSERT_EQ(lines.size(), 6u) << ReadBytes(log);
     EXPECT_EQ(lines[0], "#") << "a heading per run";
     EXPECT_EQ(lines[3], "#");
-    EXPECT_EQ(lines[1], "发送 02 76 | ␂v");
+    EXPECT_EQ(lines[1], "发送 02 76 | <\\x02>v");
     EXPECT_EQ(lines[2], "接收 56 65 78 61 20 4C 50 2D 32 38 32 34 20 56 31 2E 32 30 | Vexa LP-2824 V1.20");
-    EXPECT_EQ(lines[4], "发送 02 6B | ␂k");
+    EXPECT_EQ(lines[4], "发送 02 6B | <\\x02>k");
     EXPECT_EQ(lines[5], "接收 59 | Y");
 
     Result r = Kova({"version", "--port", printer.path(), "--log", dir.path()});

@@ -73,10 +73,10 @@ TEST(TrafficLine, TimeHexAndVisibleText)
     ::setenv("TZ", "UTC", 1);
     ::tzset();
     TrafficLine line{3723456, false, "\x02v\r\n\xC4\xE3", 6};
-    EXPECT_EQ(FormatTrafficLine(line), "01:02:03.456 接收 02 76 0D 0A C4 E3 | ␂v␍␊你");
+    EXPECT_EQ(FormatTrafficLine(line), "01:02:03.456 接收 02 76 0D 0A C4 E3 | <\\x02>v<\\x0D><\\x0A>你");
     line.sent = true;
     line.count = 10;
-    EXPECT_EQ(FormatTrafficLine(line), "01:02:03.456 发送 02 76 0D 0A C4 E3 … (10 字节) | ␂v␍␊你…");
+    EXPECT_EQ(FormatTrafficLine(line), "01:02:03.456 发送 02 76 0D 0A C4 E3 … (10 字节) | <\\x02>v<\\x0D><\\x0A>你…");
 }
 
 TEST(TrafficFile, AppendsToRegularFilesOnly)

@@ -120,6 +120,10 @@ void MainWindow(sim::SimPrinter& printer)
     form.m_sendClick();
     Pump(1500);
     Save(&form, "main-window");
+    form.m_trafficLogClick();
+    Pump(800);
+    if (auto* log = form.findChild<QWidget*>("TrafficLog"))
+        Save(log, "traffic-log");
 }
 
 void ConfigDialog(const ModelDescription& model, sim::SimPrinter& printer, bool allTabs)

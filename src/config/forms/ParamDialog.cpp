@@ -586,7 +586,7 @@ void TParamDialog::exchange(Job job)
         worker.onUi([&] {
             showModel();
             // The buttons stay off until the job has ended.
-            for (QPushButton* button : {btnReadPrint, btnSetPrint, btnReadFile, btnWrintFile, btnCompare})
+            for (QPushButton* button : {btnReadPrint, btnSetPrint, btnReadFile, btnWrintFile})
                 button->setEnabled(false);
             panels_[1]->setText(Q(counting) + QStringLiteral(" %1/%2").arg(done).arg(total));
         });
@@ -601,6 +601,8 @@ void TParamDialog::exchange(Job job)
     job_ = Job::None;
     panels_[1]->setText(job == Job::Read && cancelRequested_ ? Q(kReadCancelledText) : QString());
     showModel();
+    // No model value governs it: comparing is open whenever no job runs.
+    btnCompare->setEnabled(true);
 }
 
 void TParamDialog::reject()

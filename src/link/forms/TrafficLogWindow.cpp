@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -87,6 +88,14 @@ void TTrafficLog::pull()
     }
     shown.chop(1);
     view_->appendPlainText(shown);
+    // New lines scroll down, never sideways: a line's start is what tells it.
+    // A selection being copied stays as it is.
+    if (!view_->textCursor().hasSelection()) {
+        QTextCursor cursor = view_->textCursor();
+        cursor.movePosition(QTextCursor::End);
+        cursor.movePosition(QTextCursor::StartOfBlock);
+        view_->setTextCursor(cursor);
+    }
     if (!file_.error().empty()) {
         const std::string why = file_.error();
         stopFile();

@@ -426,7 +426,7 @@ TEST_F(LiveExchangeTest, EachValueShowsAsItArrivesAndTheButtonsWaitForTheEnd)
         lastCount = progress.mid(3).section('/', 0, 0).toInt();
         if (lastCount < 74 && find<QLineEdit>("LabelLen")->text() == QStringLiteral("0123"))
             sawLabelMidway = true;
-        for (const char* name : {"btnReadPrint", "btnSetPrint", "btnReadFile", "btnWrintFile"})
+        for (const char* name : {"btnReadPrint", "btnSetPrint", "btnReadFile", "btnWrintFile", "btnCompare"})
             buttonsOffThroughout = buttonsOffThroughout && !find<QPushButton>(name)->isEnabled();
     });
     QString labelAtMessage;
@@ -440,6 +440,7 @@ TEST_F(LiveExchangeTest, EachValueShowsAsItArrivesAndTheButtonsWaitForTheEnd)
     EXPECT_EQ(prompt.messages(), std::vector<std::string>{"打印机配置信息读取完毕!"});
     EXPECT_EQ(labelAtMessage, QStringLiteral("0123")); // the message stands over the filled values
     EXPECT_TRUE(find<QPushButton>("btnSetPrint")->isEnabled());
+    EXPECT_TRUE(find<QPushButton>("btnCompare")->isEnabled());
     EXPECT_TRUE(dialog->progressText().isEmpty());
 }
 

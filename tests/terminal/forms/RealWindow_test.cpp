@@ -237,7 +237,7 @@ TEST_F(RealWindowTest, TheTrafficLogShowsAQuerysBothWays)
     }
     const QStringList lines = view->toPlainText().split('\n');
     ASSERT_EQ(lines.size(), 2) << view->toPlainText().toStdString();
-    EXPECT_TRUE(lines[0].endsWith(QString::fromUtf8("发送 02 76 | ␂v"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith(QString::fromUtf8("发送 02 76 | <\\x02>v"))) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].contains(QString::fromUtf8("接收 56 65 78 61"))) << lines[1].toStdString();
     log->findChild<QPushButton*>("BtClear")->click();
     EXPECT_TRUE(view->toPlainText().isEmpty());
