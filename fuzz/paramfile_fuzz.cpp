@@ -1,5 +1,6 @@
-// Parameter files of both models from any bytes: the load never faults, and
-// a file it loaded saves into one that loads again.
+// Parameter files of both models from any bytes: the load never faults, a
+// file it loaded saves into one that loads again, and a file shown or
+// compared with itself never faults and never differs from itself.
 #include <unistd.h>
 
 #include <cstddef>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "config/ParamFile.h"
+#include "config/ParamView.h"
 #include "platform/RecordingPrompt.h"
 #include "FuzzCheck.h"
 
@@ -68,5 +70,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     LoadSaveLoad(kova::ModelA(), files);
     LoadSaveLoad(kova::ModelB(), files);
+
+    kova::IniFile ini;
+    ini.setText(std::string(reinterpret_cast<const char*>(data), size));
+    kova::RecogniseModel(ini);
+    for (const kova::ModelDescription* description : {&kova::ModelA(), &kova::ModelB()}) {
+        for (const kova::ParamView& view : kova::ViewParams(*description, ini))
+            kova::FormatView(view);
+        Check(kova::CompareParams(*description, ini, ini).empty());
+    }
     return 0;
 }

@@ -62,7 +62,8 @@ TTrafficLog::TTrafficLog(TrafficLog& log, Prompt& prompt, QWidget* parent)
     timer_ = new QTimer(this);
     connect(timer_, &QTimer::timeout, this, [this] {
         log_.flushIdle();
-        pull();
+        if (isVisible() || file_.isOpen())
+            pull();
     });
     timer_->start(kPullMs);
 }
@@ -72,6 +73,12 @@ TTrafficLog::~TTrafficLog()
     // Whatever the link said last still reaches the file.
     log_.flush();
     pull();
+}
+
+void TTrafficLog::showEvent(QShowEvent* event)
+{
+    pull();
+    QWidget::showEvent(event);
 }
 
 void TTrafficLog::pull()

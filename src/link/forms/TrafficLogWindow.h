@@ -1,7 +1,8 @@
 #pragma once
 // The traffic log's window: the latest lines of the link's log, cleared,
-// saved, or written to a file as they come. It keeps pulling lines while
-// hidden, so the log is whole when it is opened.
+// saved, or written to a file as they come. While it is hidden and writes no
+// file, the lines wait in the log, which keeps the latest of them, so that a
+// long session costs no text layout until the window is opened.
 #include <QWidget>
 #include <memory>
 
@@ -31,6 +32,9 @@ public slots:
     void clearClick();
     void saveClick();
     void toFileClick(bool checked);
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void stopFile();

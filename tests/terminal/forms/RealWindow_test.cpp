@@ -224,12 +224,13 @@ TEST_F(RealWindowTest, ADownloadCanBeStoppedAndItsBarLooksAlive)
 TEST_F(RealWindowTest, TheTrafficLogShowsAQuerysBothWays)
 {
     connect();
+    // Asked before the log is opened: the lines wait for it.
+    script.steps.push_back([](QWidget* box) { qobject_cast<QMessageBox*>(box)->accept(); });
+    form.findChild<QAction*>("m_version")->trigger();
     form.findChild<QAction*>("m_trafficLog")->trigger();
     auto* log = form.findChild<QWidget*>("TrafficLog");
     ASSERT_NE(log, nullptr);
     EXPECT_TRUE(log->isVisible());
-    script.steps.push_back([](QWidget* box) { qobject_cast<QMessageBox*>(box)->accept(); });
-    form.findChild<QAction*>("m_version")->trigger();
     auto* view = log->findChild<QPlainTextEdit*>("LogView");
     for (int waited = 0; waited < 3000 && view->blockCount() < 2; waited += 20) {
         QCoreApplication::processEvents();
