@@ -3,6 +3,7 @@
 #include "config/KovaRW.h"
 #include "platform/AppTexts.h"
 #include "text/stringoperation.h"
+#include "platform/Language.h"
 
 namespace kova {
 
@@ -10,7 +11,7 @@ namespace {
 
 std::string AddressLine(std::uint8_t address)
 {
-    return Cat({"\n地址:0x", AddressText(address)});
+    return "\n" + Arg(Tr(QT_TRANSLATE_NOOP("kova", "地址:0x%1")), {AddressText(address)});
 }
 
 void Show(ConfigContext& c, std::string_view text)

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "platform/AppTexts.h"
+#include "platform/Language.h"
 
 namespace kova {
 
@@ -217,7 +218,7 @@ bool SaveBytesReporting(const std::string& path, std::string_view bytes, Prompt&
     std::string error;
     if (WriteFileReplacing(path, bytes, error))
         return true;
-    prompt.message(std::string("保存文件失败") + "\n" + error, kAppTitle, Icon::Error);
+    prompt.message(std::string(QT_TRANSLATE_NOOP("kova", "保存文件失败")) + "\n" + error, kAppTitle, Icon::Error);
     return false;
 }
 

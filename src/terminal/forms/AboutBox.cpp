@@ -7,13 +7,14 @@
 
 #include "platform/forms/Icons.h"
 #include "platform/AppTexts.h"
+#include "platform/Language.h"
 
 namespace kova {
 
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
 {
     setObjectName("AboutBox");
-    setWindowTitle(QString::fromUtf8("关于"));
+    setWindowTitle(QString::fromUtf8(QT_TRANSLATE_NOOP("kova", "关于")));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
     auto* picture = new QLabel(this);
@@ -25,7 +26,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
     big.setPointSizeF(big.pointSizeF() * 1.3);
     big.setBold(true);
     title->setFont(big);
-    auto* version = new QLabel(QString::fromUtf8("版本: 3.24"), this);
+    auto* version = new QLabel(QString::fromUtf8(QT_TRANSLATE_NOOP("kova", "版本: 3.24")), this);
     version->setObjectName("Version");
     auto* ok = new QPushButton("OK", this);
     ok->setObjectName("OKButton");
