@@ -34,12 +34,12 @@ std::string ReadFailure(PortIO& link, std::uint8_t address, const std::string& r
     if (!link.PortOpened)
         why += link.WhyFailed();
     else if (reply.empty())
-        why += kNoReplyText;
+        why += Tr(kNoReplyText);
     else {
         std::string shown = BytesToHex(reply, std::min(reply.size(), kShown));
         while (shown.ends_with(' '))
             shown.pop_back();
-        why += std::string(kNotAWordText) + " " + shown + (reply.size() > kShown ? " …" : "");
+        why += Tr(kNotAWordText) + " " + shown + (reply.size() > kShown ? " …" : "");
     }
     return why;
 }
@@ -64,7 +64,7 @@ bool IsHexText(std::string_view text)
 // The label without its colon, for the message naming a bad value.
 std::string ParamName(const ParamEntry& entry)
 {
-    std::string name = std::string(entry.caption) + std::string(entry.caption2);
+    std::string name = Tr(entry.caption) + Tr(entry.caption2);
     for (std::string_view colon : {std::string_view(":"), std::string_view("：")}) {
         if (name.ends_with(colon))
             name.resize(name.size() - colon.size());
@@ -178,7 +178,7 @@ bool TakeUpdateWords(const ModelDescription& description, const ConfigModel& mod
             entries.push_back(description.find(address));
     }
     auto outOfRange = [](const ParamEntry& entry, std::uint8_t address) {
-        return Cat({"“", ParamName(entry), "”", kOutOfRangeText, ValueRangeText(entry), AddressLine(address)});
+        return Cat({"“", ParamName(entry), "”", Tr(kOutOfRangeText), ValueRangeText(entry), AddressLine(address)});
     };
     std::vector<AddressedWord> taken;
     for (const ParamEntry* entry : entries) {
@@ -203,7 +203,7 @@ bool TakeUpdateWords(const ModelDescription& description, const ConfigModel& mod
         const ParamEntry* entry = description.find(word.address);
         if (!IsHexText(word.text)) {
             const std::string name = entry != nullptr ? ParamName(*entry) : AddressText(word.address);
-            failure = Cat({"“", name, "”", kNotHexValueText, AddressLine(word.address)});
+            failure = Cat({"“", name, "”", Tr(kNotHexValueText), AddressLine(word.address)});
             return false;
         }
         // Never cut: a wider text would lose digits on the wire.

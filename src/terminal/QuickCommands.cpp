@@ -49,7 +49,7 @@ QuickOutcome Query(QuickContext& q, std::string_view bytes, std::uint32_t timeou
     } else {
         const std::string reply = Shown(q.link.ReadReply(q.clock, kReplyWaitMs));
         if (shown == ReplyShown::Always || !reply.empty())
-            q.prompt.message(prefix + reply, caption, Icon::Information);
+            q.prompt.message(Tr(prefix) + reply, caption, Icon::Information);
         if (reply.empty())
             outcome = QuickOutcome::NoReply;
     }

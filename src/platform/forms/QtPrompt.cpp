@@ -9,6 +9,7 @@
 
 #include "platform/AppTexts.h"
 #include "platform/HelpFile.h"
+#include "platform/forms/AppSetup.h"
 #include "platform/Language.h"
 
 namespace kova {
@@ -93,12 +94,12 @@ void OpenHelpFile()
     const QString path = QString::fromStdString(FindHelpFile(
         places, [](const std::string& p) { return QFileInfo::exists(QString::fromStdString(p)); }));
     if (!QFileInfo::exists(path)) {
-        QMessageBox::warning(QApplication::activeWindow(), QString::fromUtf8(Tr(kAppTitle)),
-                             QString::fromUtf8(Tr(QT_TRANSLATE_NOOP("kova", "找不到帮助文件:"))) + "\n" + path);
+        QMessageBox::warning(QApplication::activeWindow(), Tq(kAppTitle),
+                             Tq(QT_TRANSLATE_NOOP("kova", "找不到帮助文件:")) + "\n" + path);
     } else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
         // No handler for the page, as on a bare desktop: say where it is.
-        QMessageBox::warning(QApplication::activeWindow(), QString::fromUtf8(Tr(kAppTitle)),
-                             QString::fromUtf8(Tr(QT_TRANSLATE_NOOP("kova", "无法打开帮助文件,请用浏览器打开:"))) + "\n" + path);
+        QMessageBox::warning(QApplication::activeWindow(), Tq(kAppTitle),
+                             Tq(QT_TRANSLATE_NOOP("kova", "无法打开帮助文件,请用浏览器打开:")) + "\n" + path);
     }
 }
 
