@@ -1609,7 +1609,7 @@
     </message>
     <message>
         <source>控制字符</source>
-        <translation>Control characters</translation>
+        <translation>Control:</translation>
     </message>
     <message>
         <source>接收区域</source>
@@ -1689,7 +1689,7 @@
     </message>
     <message>
         <source>版本号是:</source>
-        <translation>Version:</translation>
+        <translation>Version: </translation>
     </message>
     <message>
         <source>第 %1 字节起不是有效的 UTF-8</source>

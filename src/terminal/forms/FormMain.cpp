@@ -224,7 +224,9 @@ void TMainForm::buildToolBars()
                                     {"BtQurityWT", QT_TRANSLATE_NOOP("kova", "查询位图"), &TMainForm::BtQurityWTClick}}) {
         QAction* a = action(name, text, slot);
         upper->addAction(a);
-        upper->widgetForAction(a)->setFixedWidth(90);
+        // English words are longer than the Chinese the width was chosen for.
+        QWidget* b = upper->widgetForAction(a);
+        b->setFixedWidth(CurrentLanguage() == Language::English ? std::max(90, b->sizeHint().width()) : 90);
     }
     addToolBarBreak();
 
