@@ -1703,5 +1703,13 @@
         <source>无法用 GBK 编码 %1 (原始字节 %2) 后跟 %3:这些字节读回时会成为另一个字符</source>
         <translation>Cannot encode %1 (raw byte %2) followed by %3 in GBK: these bytes would read back as another character</translation>
     </message>
+    <message>
+        <source>接收</source>
+        <translation>Recv</translation>
+    </message>
+    <message>
+        <source>字节</source>
+        <translation>bytes</translation>
+    </message>
 </context>
 </TS>
