@@ -10,8 +10,10 @@ inline constexpr std::string_view kPortNotOpenText = QT_TRANSLATE_NOOP("kova", "
 inline constexpr std::string_view kReadDoneText = QT_TRANSLATE_NOOP("kova", "打印机配置信息读取完毕!");
 inline constexpr std::string_view kReadFailText = QT_TRANSLATE_NOOP("kova", "读打印机信息失败!");
 inline constexpr std::string_view kUpdateFailText = QT_TRANSLATE_NOOP("kova", "更新打印机配置失败!");
-inline constexpr std::string_view kUpdateDoneText = QT_TRANSLATE_NOOP("kova", "更新完毕,请在打印机进退纸动作后复位打印机使配置生效!");
-inline constexpr std::string_view kUpdateDoneTextB = QT_TRANSLATE_NOOP("kova", "更新完毕,请复位打印机使配置生效!");
+inline constexpr std::string_view kUpdateDoneText =
+    QT_TRANSLATE_NOOP("kova", "更新完毕,请在打印机进退纸动作后复位打印机使配置生效!");
+inline constexpr std::string_view kUpdateDoneTextB =
+    QT_TRANSLATE_NOOP("kova", "更新完毕,请复位打印机使配置生效!");
 // Why a word read failed, on the line below its address.
 inline constexpr std::string_view kNoReplyText = QT_TRANSLATE_NOOP("kova", "打印机没有回应");
 inline constexpr std::string_view kNotAWordText = QT_TRANSLATE_NOOP("kova", "回复不是四位十六进制数:");
@@ -29,6 +31,7 @@ inline constexpr std::string_view kFileOutOfRangeText = QT_TRANSLATE_NOOP("kova"
 inline constexpr std::string_view kFileKeyText = QT_TRANSLATE_NOOP("kova", "键: ");
 
 inline constexpr std::string_view kIniFilter = "Ini Files(*.ini)|*.ini|All Files(*.*)|*.*";
-inline constexpr std::string_view kIniFilterB = QT_TRANSLATE_NOOP("kova", "Ini文件(*.ini)|*.ini|所有文件(*.*)|*.*");
+inline constexpr std::string_view kIniFilterB =
+    QT_TRANSLATE_NOOP("kova", "Ini文件(*.ini)|*.ini|所有文件(*.*)|*.*");
 
 } // namespace kova

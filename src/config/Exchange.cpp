@@ -178,7 +178,8 @@ bool TakeUpdateWords(const ModelDescription& description, const ConfigModel& mod
             entries.push_back(description.find(address));
     }
     auto outOfRange = [](const ParamEntry& entry, std::uint8_t address) {
-        return Cat({"“", ParamName(entry), "”", Tr(kOutOfRangeText), ValueRangeText(entry), AddressLine(address)});
+        return Cat(
+            {"“", ParamName(entry), "”", Tr(kOutOfRangeText), ValueRangeText(entry), AddressLine(address)});
     };
     std::vector<AddressedWord> taken;
     for (const ParamEntry* entry : entries) {

@@ -95,7 +95,9 @@ std::string FileValueProblem(const ModelDescription& description, const ParamEnt
     case ValueFault::NotANumber:
         problem = Tr(entry.kind == ParamKind::Counter ? kFileNotDecimalText : kFileNotHexText);
         break;
-    case ValueFault::OutOfRange: problem = Tr(kFileOutOfRangeText) + std::string(ValueRangeText(entry)); break;
+    case ValueFault::OutOfRange:
+        problem = Tr(kFileOutOfRangeText) + std::string(ValueRangeText(entry));
+        break;
     }
     std::string text = "\"";
     text += entry.section;

@@ -11,43 +11,70 @@ namespace kova {
 namespace {
 
 constexpr FlagField kFlags1F[] = {
-    kTagSensor, kExistSensorType, kRibbonSensorType, kHeadSensorType, kExistSensor, kInstallLcd,
-    Radio("RgLCDLanguage", 3, QT_TRANSLATE_NOOP("kova", "液晶语言"), 1, QT_TRANSLATE_NOOP("kova", "中文"), QT_TRANSLATE_NOOP("kova", "英文"), 1),
+    kTagSensor,
+    kExistSensorType,
+    kRibbonSensorType,
+    kHeadSensorType,
+    kExistSensor,
+    kInstallLcd,
+    Radio("RgLCDLanguage", 3, QT_TRANSLATE_NOOP("kova", "液晶语言"), 1, QT_TRANSLATE_NOOP("kova", "中文"),
+          QT_TRANSLATE_NOOP("kova", "英文"), 1),
 };
 
 constexpr FlagField kFlags30[] = {
-    kMotorDrive, kAlign, kErrorPrint, kDynamicCheck,
-    Radio("RgLCDRefurbish", 3, QT_TRANSLATE_NOOP("kova", "液晶刷新标记"), 2, QT_TRANSLATE_NOOP("kova", "不允许"), QT_TRANSLATE_NOOP("kova", "允许"), 0),
-    Radio("RgAutoCheck", 3, QT_TRANSLATE_NOOP("kova", "自动校验开启位"), 1, QT_TRANSLATE_NOOP("kova", "开启"), QT_TRANSLATE_NOOP("kova", "关闭"), 1, true),
+    kMotorDrive,
+    kAlign,
+    kErrorPrint,
+    kDynamicCheck,
+    Radio("RgLCDRefurbish", 3, QT_TRANSLATE_NOOP("kova", "液晶刷新标记"), 2,
+          QT_TRANSLATE_NOOP("kova", "不允许"), QT_TRANSLATE_NOOP("kova", "允许"), 0),
+    Radio("RgAutoCheck", 3, QT_TRANSLATE_NOOP("kova", "自动校验开启位"), 1, QT_TRANSLATE_NOOP("kova", "开启"),
+          QT_TRANSLATE_NOOP("kova", "关闭"), 1, true),
     kCutType,
 };
 
 constexpr FlagField kFlags31[] = {
     kCheckPrintMap,
-    Radio("RgRibbonFind", 12, QT_TRANSLATE_NOOP("kova", "色带探测方式 "), 3, QT_TRANSLATE_NOOP("kova", "直接探测色带"), QT_TRANSLATE_NOOP("kova", "通过光栅探测色带"), 0),
-    Radio("RgBuzzerMode", 3, QT_TRANSLATE_NOOP("kova", "蜂鸣器报警方式"), 2, QT_TRANSLATE_NOOP("kova", "出错蜂鸣器只鸣叫一次"), QT_TRANSLATE_NOOP("kova", "出错蜂鸣器循环鸣叫"), 0, true),
+    Radio("RgRibbonFind", 12, QT_TRANSLATE_NOOP("kova", "色带探测方式 "), 3,
+          QT_TRANSLATE_NOOP("kova", "直接探测色带"), QT_TRANSLATE_NOOP("kova", "通过光栅探测色带"), 0),
+    Radio("RgBuzzerMode", 3, QT_TRANSLATE_NOOP("kova", "蜂鸣器报警方式"), 2,
+          QT_TRANSLATE_NOOP("kova", "出错蜂鸣器只鸣叫一次"), QT_TRANSLATE_NOOP("kova", "出错蜂鸣器循环鸣叫"),
+          0, true),
     kBuzzer,
-    Radio("RgPaperOutManage", 3, QT_TRANSLATE_NOOP("kova", "报缺纸后处理"), 0, QT_TRANSLATE_NOOP("kova", "报缺纸后不打印当前张"), QT_TRANSLATE_NOOP("kova", "打印当前纸后报缺纸"), 0, true),
+    Radio("RgPaperOutManage", 3, QT_TRANSLATE_NOOP("kova", "报缺纸后处理"), 0,
+          QT_TRANSLATE_NOOP("kova", "报缺纸后不打印当前张"), QT_TRANSLATE_NOOP("kova", "打印当前纸后报缺纸"),
+          0, true),
 };
 
 constexpr FlagField kFlags32[] = {
-    kOptionSet, kSensorSet,
-    Radio("RadioACK", 11, QT_TRANSLATE_NOOP("kova", "ACK信号"), 2, QT_TRANSLATE_NOOP("kova", "关闭"), QT_TRANSLATE_NOOP("kova", "开启"), 0),
+    kOptionSet,
+    kSensorSet,
+    Radio("RadioACK", 11, QT_TRANSLATE_NOOP("kova", "ACK信号"), 2, QT_TRANSLATE_NOOP("kova", "关闭"),
+          QT_TRANSLATE_NOOP("kova", "开启"), 0),
 };
 
 constexpr FlagField kFlags33[] = {
-    Radio("communication", 12, QT_TRANSLATE_NOOP("kova", "串口通信"), 7, QT_TRANSLATE_NOOP("kova", "正常"), QT_TRANSLATE_NOOP("kova", "邮政专用"), 0, true),
+    Radio("communication", 12, QT_TRANSLATE_NOOP("kova", "串口通信"), 7, QT_TRANSLATE_NOOP("kova", "正常"),
+          QT_TRANSLATE_NOOP("kova", "邮政专用"), 0, true),
     kStrobeMode,
-    Radio("RgHistoryControl", 12, QT_TRANSLATE_NOOP("kova", "热历史控制"), 5, QT_TRANSLATE_NOOP("kova", "无热历史控制"), QT_TRANSLATE_NOOP("kova", "有热历史控制"), 0, true),
-    Radio("PrintHistory", 12, QT_TRANSLATE_NOOP("kova", "是否打印历史记录"), 4, QT_TRANSLATE_NOOP("kova", "不打印"), QT_TRANSLATE_NOOP("kova", "测试页中打印"), 0, true),
-    Radio("SensorType", 11, QT_TRANSLATE_NOOP("kova", "传感器类型"), 3, QT_TRANSLATE_NOOP("kova", "透射传感器1"), QT_TRANSLATE_NOOP("kova", "透射传感器2"), 0, true),
-    Radio("HistoryRecordtype", 12, QT_TRANSLATE_NOOP("kova", "历史记录打印方式"), 2, QT_TRANSLATE_NOOP("kova", "明文打印"), QT_TRANSLATE_NOOP("kova", "暗文打印"), 0, true),
-    Radio("RgAnchorMode", 11, QT_TRANSLATE_NOOP("kova", "定位方式"), 1, QT_TRANSLATE_NOOP("kova", "前沿"), QT_TRANSLATE_NOOP("kova", "后沿"), 0, true),
-    Radio("RgNibblePart", 12, QT_TRANSLATE_NOOP("kova", "半字节"), 0, QT_TRANSLATE_NOOP("kova", "关闭"), QT_TRANSLATE_NOOP("kova", "开启"), 0, true),
+    Radio("RgHistoryControl", 12, QT_TRANSLATE_NOOP("kova", "热历史控制"), 5,
+          QT_TRANSLATE_NOOP("kova", "无热历史控制"), QT_TRANSLATE_NOOP("kova", "有热历史控制"), 0, true),
+    Radio("PrintHistory", 12, QT_TRANSLATE_NOOP("kova", "是否打印历史记录"), 4,
+          QT_TRANSLATE_NOOP("kova", "不打印"), QT_TRANSLATE_NOOP("kova", "测试页中打印"), 0, true),
+    Radio("SensorType", 11, QT_TRANSLATE_NOOP("kova", "传感器类型"), 3,
+          QT_TRANSLATE_NOOP("kova", "透射传感器1"), QT_TRANSLATE_NOOP("kova", "透射传感器2"), 0, true),
+    Radio("HistoryRecordtype", 12, QT_TRANSLATE_NOOP("kova", "历史记录打印方式"), 2,
+          QT_TRANSLATE_NOOP("kova", "明文打印"), QT_TRANSLATE_NOOP("kova", "暗文打印"), 0, true),
+    Radio("RgAnchorMode", 11, QT_TRANSLATE_NOOP("kova", "定位方式"), 1, QT_TRANSLATE_NOOP("kova", "前沿"),
+          QT_TRANSLATE_NOOP("kova", "后沿"), 0, true),
+    Radio("RgNibblePart", 12, QT_TRANSLATE_NOOP("kova", "半字节"), 0, QT_TRANSLATE_NOOP("kova", "关闭"),
+          QT_TRANSLATE_NOOP("kova", "开启"), 0, true),
 };
 
-constexpr std::string_view kUsbModeItems[] = {QT_TRANSLATE_NOOP("kova", "API模式"), QT_TRANSLATE_NOOP("kova", "类模式")};
-constexpr std::string_view kPrinterTypeItems[] = {QT_TRANSLATE_NOOP("kova", "打印过程校验控制方法"), QT_TRANSLATE_NOOP("kova", "以往自动校验控制方法")};
+constexpr std::string_view kUsbModeItems[] = {QT_TRANSLATE_NOOP("kova", "API模式"),
+                                              QT_TRANSLATE_NOOP("kova", "类模式")};
+constexpr std::string_view kPrinterTypeItems[] = {QT_TRANSLATE_NOOP("kova", "打印过程校验控制方法"),
+                                                  QT_TRANSLATE_NOOP("kova", "以往自动校验控制方法")};
 
 constexpr std::string_view kBaudItems[] = {"2400",  "4800",  "9600",  "19200",
                                            "38400", "56000", "57600", "115200"};

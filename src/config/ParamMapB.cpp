@@ -16,15 +16,20 @@ constexpr FlagField kFlags1F[] = {
 
 // Bit 2 is the cutter back-off here, though the control keeps model A's name.
 constexpr FlagField kFlags30[] = {
-    kMotorDrive, kAlign, kErrorPrint, kDynamicCheck,
-    Radio("RgLCDRefurbish", 3, QT_TRANSLATE_NOOP("kova", "切刀回退标志"), 2, QT_TRANSLATE_NOOP("kova", "不回退"), QT_TRANSLATE_NOOP("kova", "回退"), 0),
+    kMotorDrive,
+    kAlign,
+    kErrorPrint,
+    kDynamicCheck,
+    Radio("RgLCDRefurbish", 3, QT_TRANSLATE_NOOP("kova", "切刀回退标志"), 2,
+          QT_TRANSLATE_NOOP("kova", "不回退"), QT_TRANSLATE_NOOP("kova", "回退"), 0),
     kCutType,
 };
 
 // Bit 3 is the smooth font enlargement here, under model A's control name.
 constexpr FlagField kFlags31[] = {
     kCheckPrintMap,
-    Radio("RgRibbonFind", 12, QT_TRANSLATE_NOOP("kova", "字体平滑放大"), 3, QT_TRANSLATE_NOOP("kova", "开启"), QT_TRANSLATE_NOOP("kova", "关闭"), 0),
+    Radio("RgRibbonFind", 12, QT_TRANSLATE_NOOP("kova", "字体平滑放大"), 3, QT_TRANSLATE_NOOP("kova", "开启"),
+          QT_TRANSLATE_NOOP("kova", "关闭"), 0),
     kBuzzer,
 };
 

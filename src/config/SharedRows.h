@@ -12,20 +12,24 @@ namespace kova {
 
 // The flag words both models lay out alike.
 inline constexpr FlagField kFlags1D[] = {
-    Radio("RgPrnMode", 3, QT_TRANSLATE_NOOP("kova", "打印方式"), 7, QT_TRANSLATE_NOOP("kova", "热敏  "), QT_TRANSLATE_NOOP("kova", "热转印"), 1),
-    Radio("RgPaperType", 3, QT_TRANSLATE_NOOP("kova", "纸张类型"), 6, QT_TRANSLATE_NOOP("kova", "标记纸 "), QT_TRANSLATE_NOOP("kova", "连续纸"), 1),
+    Radio("RgPrnMode", 3, QT_TRANSLATE_NOOP("kova", "打印方式"), 7, QT_TRANSLATE_NOOP("kova", "热敏  "),
+          QT_TRANSLATE_NOOP("kova", "热转印"), 1),
+    Radio("RgPaperType", 3, QT_TRANSLATE_NOOP("kova", "纸张类型"), 6, QT_TRANSLATE_NOOP("kova", "标记纸 "),
+          QT_TRANSLATE_NOOP("kova", "连续纸"), 1),
     {.control = "RgOutPaperMode",
      .tab = 3,
      .caption = QT_TRANSLATE_NOOP("kova", "出纸方式"),
      .kind = FieldKind::Radio,
      .lowBit = 4,
      .bits = 2,
-     .items = {QT_TRANSLATE_NOOP("kova", "切刀 "), QT_TRANSLATE_NOOP("kova", "剥离 "), QT_TRANSLATE_NOOP("kova", "撕离 "), QT_TRANSLATE_NOOP("kova", "回卷")},
+     .items = {QT_TRANSLATE_NOOP("kova", "切刀 "), QT_TRANSLATE_NOOP("kova", "剥离 "),
+               QT_TRANSLATE_NOOP("kova", "撕离 "), QT_TRANSLATE_NOOP("kova", "回卷")},
      .codes = {0, 1, 2, 3},
      .shownItem = {0, 1, 2, 3},
      .initial = 0},
     Check("CbDoubleBufPrint", 11, QT_TRANSLATE_NOOP("kova", "双缓冲区打印"), 3, false, true),
-    Radio("RgTagMode", 3, QT_TRANSLATE_NOOP("kova", "标记使用模式"), 1, QT_TRANSLATE_NOOP("kova", "标记  "), QT_TRANSLATE_NOOP("kova", "标记/距离 "), 1),
+    Radio("RgTagMode", 3, QT_TRANSLATE_NOOP("kova", "标记使用模式"), 1, QT_TRANSLATE_NOOP("kova", "标记  "),
+          QT_TRANSLATE_NOOP("kova", "标记/距离 "), 1),
 };
 
 inline constexpr FlagField kFlags1E[] = {
@@ -42,15 +46,18 @@ inline constexpr FlagField kFlags1E[] = {
      .kind = FieldKind::Radio,
      .lowBit = 0,
      .bits = 2,
-     .items = {QT_TRANSLATE_NOOP("kova", "毫米"), QT_TRANSLATE_NOOP("kova", "点"), QT_TRANSLATE_NOOP("kova", "英寸")},
+     .items = {QT_TRANSLATE_NOOP("kova", "毫米"), QT_TRANSLATE_NOOP("kova", "点"),
+               QT_TRANSLATE_NOOP("kova", "英寸")},
      .codes = {0, 2, 1},
      .shownItem = {0, 2, 1, 1},
      .initial = 0},
 };
 
 inline constexpr FlagField kFlags20[] = {
-    Radio("RgHandShake", 11, QT_TRANSLATE_NOOP("kova", "握手方式"), 7, QT_TRANSLATE_NOOP("kova", "硬握手"), QT_TRANSLATE_NOOP("kova", "软握手"), 0),
-    Radio("RgDataBit", 11, QT_TRANSLATE_NOOP("kova", "数据位"), 6, QT_TRANSLATE_NOOP("kova", "8位"), QT_TRANSLATE_NOOP("kova", "7位"), 0),
+    Radio("RgHandShake", 11, QT_TRANSLATE_NOOP("kova", "握手方式"), 7, QT_TRANSLATE_NOOP("kova", "硬握手"),
+          QT_TRANSLATE_NOOP("kova", "软握手"), 0),
+    Radio("RgDataBit", 11, QT_TRANSLATE_NOOP("kova", "数据位"), 6, QT_TRANSLATE_NOOP("kova", "8位"),
+          QT_TRANSLATE_NOOP("kova", "7位"), 0),
     // None is 00, and 01 shows as none too.
     {.control = "RgParity",
      .tab = 11,
@@ -58,7 +65,8 @@ inline constexpr FlagField kFlags20[] = {
      .kind = FieldKind::Radio,
      .lowBit = 4,
      .bits = 2,
-     .items = {QT_TRANSLATE_NOOP("kova", "奇校验"), QT_TRANSLATE_NOOP("kova", "偶校验"), QT_TRANSLATE_NOOP("kova", "无校验")},
+     .items = {QT_TRANSLATE_NOOP("kova", "奇校验"), QT_TRANSLATE_NOOP("kova", "偶校验"),
+               QT_TRANSLATE_NOOP("kova", "无校验")},
      .codes = {2, 3, 0},
      .shownItem = {2, 2, 0, 1},
      .initial = 2},
@@ -77,27 +85,51 @@ inline constexpr FlagField kFlags20[] = {
 };
 
 // Flag fields both models lay out alike inside words they otherwise differ in.
-inline constexpr FlagField kTagSensor = Radio("RgTagSensor", 3, QT_TRANSLATE_NOOP("kova", "标志传感器类型"), 7, QT_TRANSLATE_NOOP("kova", "反射"), QT_TRANSLATE_NOOP("kova", "透射"), 0);
-inline constexpr FlagField kExistSensorType = Radio("RgExistSensorType", 12, QT_TRANSLATE_NOOP("kova", "存在传感器类型"), 6, QT_TRANSLATE_NOOP("kova", "反射"), QT_TRANSLATE_NOOP("kova", "透射"), 1);
+inline constexpr FlagField kTagSensor =
+    Radio("RgTagSensor", 3, QT_TRANSLATE_NOOP("kova", "标志传感器类型"), 7, QT_TRANSLATE_NOOP("kova", "反射"),
+          QT_TRANSLATE_NOOP("kova", "透射"), 0);
+inline constexpr FlagField kExistSensorType =
+    Radio("RgExistSensorType", 12, QT_TRANSLATE_NOOP("kova", "存在传感器类型"), 6,
+          QT_TRANSLATE_NOOP("kova", "反射"), QT_TRANSLATE_NOOP("kova", "透射"), 1);
 inline constexpr FlagField kRibbonSensorType =
-    Radio("RgRibbonSensortype", 12, QT_TRANSLATE_NOOP("kova", "色带传感器类型"), 5, QT_TRANSLATE_NOOP("kova", "反射"), QT_TRANSLATE_NOOP("kova", "透射"), 1);
-inline constexpr FlagField kHeadSensorType = Radio("RgHeadSensorType", 12, QT_TRANSLATE_NOOP("kova", "头位置传感器类型"), 4, QT_TRANSLATE_NOOP("kova", "反射"), QT_TRANSLATE_NOOP("kova", "透射"), 1);
-inline constexpr FlagField kExistSensor = Radio("RgExistSensor", 3, QT_TRANSLATE_NOOP("kova", "是否安装存在传感器"), 3, QT_TRANSLATE_NOOP("kova", "安装"), QT_TRANSLATE_NOOP("kova", "未安装"), 1);
-inline constexpr FlagField kInstallLcd = Radio("RginstallLCD", 12, QT_TRANSLATE_NOOP("kova", "是否安装液晶"), 2, QT_TRANSLATE_NOOP("kova", "安装"), QT_TRANSLATE_NOOP("kova", "不安装"), 1);
-inline constexpr FlagField kMotorDrive = Radio("RgElecMachineDevice", 12, QT_TRANSLATE_NOOP("kova", "电机驱动方式"), 7, QT_TRANSLATE_NOOP("kova", "双四拍"), QT_TRANSLATE_NOOP("kova", "四相八拍"), 0);
-inline constexpr FlagField kAlign = Radio("RgAlign", 12, QT_TRANSLATE_NOOP("kova", "对齐方式"), 6, QT_TRANSLATE_NOOP("kova", "中间对齐"), QT_TRANSLATE_NOOP("kova", "左对齐"), 0);
-inline constexpr FlagField kErrorPrint = Check("CbErrorPrint", 3, QT_TRANSLATE_NOOP("kova", "出错后重打印"), 4, false);
-inline constexpr FlagField kDynamicCheck = Check("CbDynicCheck", 11, QT_TRANSLATE_NOOP("kova", "动态校验标记"), 3, true, true);
-inline constexpr FlagField kCutType = Radio("RgCutType", 12, QT_TRANSLATE_NOOP("kova", "切刀类型"), 0, QT_TRANSLATE_NOOP("kova", "类型1"), QT_TRANSLATE_NOOP("kova", "类型2"), 1);
-inline constexpr FlagField kCheckPrintMap = Check("CbCheckPrintMap", 3, QT_TRANSLATE_NOOP("kova", "校验时打印图形"), 4, false);
-inline constexpr FlagField kBuzzer = Radio("RgBuzzer", 3, QT_TRANSLATE_NOOP("kova", "蜂鸣器"), 1, QT_TRANSLATE_NOOP("kova", "开启"), QT_TRANSLATE_NOOP("kova", "关闭"), 0);
+    Radio("RgRibbonSensortype", 12, QT_TRANSLATE_NOOP("kova", "色带传感器类型"), 5,
+          QT_TRANSLATE_NOOP("kova", "反射"), QT_TRANSLATE_NOOP("kova", "透射"), 1);
+inline constexpr FlagField kHeadSensorType =
+    Radio("RgHeadSensorType", 12, QT_TRANSLATE_NOOP("kova", "头位置传感器类型"), 4,
+          QT_TRANSLATE_NOOP("kova", "反射"), QT_TRANSLATE_NOOP("kova", "透射"), 1);
+inline constexpr FlagField kExistSensor =
+    Radio("RgExistSensor", 3, QT_TRANSLATE_NOOP("kova", "是否安装存在传感器"), 3,
+          QT_TRANSLATE_NOOP("kova", "安装"), QT_TRANSLATE_NOOP("kova", "未安装"), 1);
+inline constexpr FlagField kInstallLcd =
+    Radio("RginstallLCD", 12, QT_TRANSLATE_NOOP("kova", "是否安装液晶"), 2, QT_TRANSLATE_NOOP("kova", "安装"),
+          QT_TRANSLATE_NOOP("kova", "不安装"), 1);
+inline constexpr FlagField kMotorDrive =
+    Radio("RgElecMachineDevice", 12, QT_TRANSLATE_NOOP("kova", "电机驱动方式"), 7,
+          QT_TRANSLATE_NOOP("kova", "双四拍"), QT_TRANSLATE_NOOP("kova", "四相八拍"), 0);
+inline constexpr FlagField kAlign =
+    Radio("RgAlign", 12, QT_TRANSLATE_NOOP("kova", "对齐方式"), 6, QT_TRANSLATE_NOOP("kova", "中间对齐"),
+          QT_TRANSLATE_NOOP("kova", "左对齐"), 0);
+inline constexpr FlagField kErrorPrint =
+    Check("CbErrorPrint", 3, QT_TRANSLATE_NOOP("kova", "出错后重打印"), 4, false);
+inline constexpr FlagField kDynamicCheck =
+    Check("CbDynicCheck", 11, QT_TRANSLATE_NOOP("kova", "动态校验标记"), 3, true, true);
+inline constexpr FlagField kCutType =
+    Radio("RgCutType", 12, QT_TRANSLATE_NOOP("kova", "切刀类型"), 0, QT_TRANSLATE_NOOP("kova", "类型1"),
+          QT_TRANSLATE_NOOP("kova", "类型2"), 1);
+inline constexpr FlagField kCheckPrintMap =
+    Check("CbCheckPrintMap", 3, QT_TRANSLATE_NOOP("kova", "校验时打印图形"), 4, false);
+inline constexpr FlagField kBuzzer =
+    Radio("RgBuzzer", 3, QT_TRANSLATE_NOOP("kova", "蜂鸣器"), 1, QT_TRANSLATE_NOOP("kova", "开启"),
+          QT_TRANSLATE_NOOP("kova", "关闭"), 0);
 inline constexpr FlagField kOptionSet = {.control = "RgOptionSet",
                                          .tab = 12,
                                          .caption = QT_TRANSLATE_NOOP("kova", "操作设置"),
                                          .kind = FieldKind::Radio,
                                          .lowBit = 6,
                                          .bits = 2,
-                                         .items = {QT_TRANSLATE_NOOP("kova", "一键一灯"), QT_TRANSLATE_NOOP("kova", "二键二灯"), QT_TRANSLATE_NOOP("kova", "三键三灯")},
+                                         .items = {QT_TRANSLATE_NOOP("kova", "一键一灯"),
+                                                   QT_TRANSLATE_NOOP("kova", "二键二灯"),
+                                                   QT_TRANSLATE_NOOP("kova", "三键三灯")},
                                          .codes = {0, 1, 2},
                                          .shownItem = {0, 1, 2, 0},
                                          .initial = 0};
@@ -107,11 +139,15 @@ inline constexpr FlagField kSensorSet = {.control = "RgSensorSet",
                                          .kind = FieldKind::Radio,
                                          .lowBit = 4,
                                          .bits = 2,
-                                         .items = {QT_TRANSLATE_NOOP("kova", "同时安装"), QT_TRANSLATE_NOOP("kova", "单反射安装"), QT_TRANSLATE_NOOP("kova", "单透射安装")},
+                                         .items = {QT_TRANSLATE_NOOP("kova", "同时安装"),
+                                                   QT_TRANSLATE_NOOP("kova", "单反射安装"),
+                                                   QT_TRANSLATE_NOOP("kova", "单透射安装")},
                                          .codes = {0, 1, 2},
                                          .shownItem = {0, 1, 2, 0},
                                          .initial = 1};
-inline constexpr FlagField kStrobeMode = Radio("RgCSMode", 12, QT_TRANSLATE_NOOP("kova", "选通方式"), 6, QT_TRANSLATE_NOOP("kova", "双选通"), QT_TRANSLATE_NOOP("kova", "单选通"), 0);
+inline constexpr FlagField kStrobeMode =
+    Radio("RgCSMode", 12, QT_TRANSLATE_NOOP("kova", "选通方式"), 6, QT_TRANSLATE_NOOP("kova", "双选通"),
+          QT_TRANSLATE_NOOP("kova", "单选通"), 0);
 
 // Rows as model A files them; model B files them elsewhere (FiledAt).
 inline constexpr ParamEntry kRowLabelLen{

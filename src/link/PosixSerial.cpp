@@ -27,7 +27,8 @@ std::string OsError::describe() const
     switch (code) {
     case EACCES:
     case EPERM:
-        reason = Tr(QT_TRANSLATE_NOOP("kova", "没有权限:请把用户加入 dialout 组 (sudo usermod -aG dialout $USER) 后重新登录"));
+        reason = Tr(QT_TRANSLATE_NOOP(
+            "kova", "没有权限:请把用户加入 dialout 组 (sudo usermod -aG dialout $USER) 后重新登录"));
         break;
     case EBUSY:
     case EWOULDBLOCK: reason = Tr(QT_TRANSLATE_NOOP("kova", "端口忙:另一个程序正占用它")); break;

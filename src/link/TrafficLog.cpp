@@ -76,7 +76,8 @@ std::string FormatTrafficLine(const TrafficLine& line)
     std::string hex = BytesToHex(line.bytes, line.bytes.size());
     while (hex.ends_with(' '))
         hex.pop_back();
-    std::string text = Cat({TimeOfDay(line.wallMs), " ", Tr(line.sent ? kSentText : kReceivedText), " ", hex});
+    std::string text =
+        Cat({TimeOfDay(line.wallMs), " ", Tr(line.sent ? kSentText : kReceivedText), " ", hex});
     const bool more = line.count > line.bytes.size();
     if (more)
         text += Cat({" … (", std::to_string(line.count), " ", Tr(kBytesText), ")"});

@@ -22,8 +22,9 @@ std::string UsbError::describe() const
     switch (code) {
     case EACCES:
     case EPERM:
-        reason = Tr(QT_TRANSLATE_NOOP("kova", "没有权限:请加入 lp 组 (sudo usermod -aG lp $USER) 后重新登录;如仍不行,请加一条 udev "
-                                          "规则把打印机交给该组,例如 "));
+        reason = Tr(QT_TRANSLATE_NOOP(
+            "kova", "没有权限:请加入 lp 组 (sudo usermod -aG lp $USER) 后重新登录;如仍不行,请加一条 udev "
+                    "规则把打印机交给该组,例如 "));
         reason += "SUBSYSTEM==\"usb\", ATTRS{idVendor}==\"xxxx\", GROUP=\"lp\", MODE=\"0660\"";
         break;
     case EBUSY:

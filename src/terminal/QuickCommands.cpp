@@ -13,7 +13,8 @@ constexpr const char* kMsgSendFailedBang = QT_TRANSLATE_NOOP("kova", "数据发�
 constexpr const char* kMsgSendFailed = QT_TRANSLATE_NOOP("kova", "发送数据失败");
 constexpr const char* kAskClearFonts =
     QT_TRANSLATE_NOOP("kova", "你确定清空所有字库吗?如果清空,打印机将不能工作,除非重新下载打印机内部字体!");
-constexpr const char* kNoticeClearFonts = QT_TRANSLATE_NOOP("kova", "清空字库大约需要10分钟的时间,在这段时间中,请不要进行任何操作!");
+constexpr const char* kNoticeClearFonts =
+    QT_TRANSLATE_NOOP("kova", "清空字库大约需要10分钟的时间,在这段时间中,请不要进行任何操作!");
 constexpr int kQueryPauseMs = 300;
 constexpr int kReplyWaitMs = 100;
 constexpr int kUsbResetPauseMs = 2000;
@@ -107,7 +108,8 @@ QuickOutcome PrintSelfTest(QuickContext& q)
 
 QuickOutcome QueryVersion(QuickContext& q)
 {
-    return Query(q, "\x02v", 3000, kCaptionVersion, kMsgSendFailed, QT_TRANSLATE_NOOP("kova", "版本号是:"), ReplyShown::Always);
+    return Query(q, "\x02v", 3000, kCaptionVersion, kMsgSendFailed, QT_TRANSLATE_NOOP("kova", "版本号是:"),
+                 ReplyShown::Always);
 }
 
 QuickOutcome QueryFonts(QuickContext& q)

@@ -119,7 +119,8 @@ TEST(KovaLanguage, MessagesFollowTheLocale)
     }
     // The first line translated, the system's detail kept.
     Result r = Kova({"send", "--port", "COM0", "x"}, "en_US.UTF-8");
-    EXPECT_EQ(r.err, "kova: Wrong port, please enter a correct port name\n  COM0: neither a COM port name nor a serial device\n");
+    EXPECT_EQ(r.err, "kova: Wrong port, please enter a correct port name\n  COM0: neither a COM port name "
+                     "nor a serial device\n");
 }
 
 TEST(KovaPorts, ListsALinkedSimulator)

@@ -105,7 +105,9 @@ void TParamDialog::buildControls()
 {
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    const std::pair<int, const char*> sheets[] = {{3, QT_TRANSLATE_NOOP("kova", "常用设置")}, {11, QT_TRANSLATE_NOOP("kova", "高级设置")}, {12, QT_TRANSLATE_NOOP("kova", "机器特性设置")}};
+    const std::pair<int, const char*> sheets[] = {{3, QT_TRANSLATE_NOOP("kova", "常用设置")},
+                                                  {11, QT_TRANSLATE_NOOP("kova", "高级设置")},
+                                                  {12, QT_TRANSLATE_NOOP("kova", "机器特性设置")}};
     for (const auto& [tab, caption] : sheets) {
         auto* sheet = new QWidget;
         sheet->setObjectName(QStringLiteral("TabSheet%1").arg(tab));

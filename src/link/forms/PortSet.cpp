@@ -110,8 +110,12 @@ void TSetPort::buildControls()
                       {"2400", "4800", "9600", "19200", "38400", "56000", "57600", "115200"}, -1);
     CbDataBit = MakeList(serial, "CbDataBit", {"7", "8"}, 1);
     CbStopBit = MakeList(serial, "CbStopBit", {"1", "2"}, 0);
-    CbParity = MakeList(serial, "CbParity", {QT_TRANSLATE_NOOP("kova", "奇校验"), QT_TRANSLATE_NOOP("kova", "偶校验"), QT_TRANSLATE_NOOP("kova", "无校验")}, 2);
-    CbFlowControl = MakeList(serial, "CbFlowControl", {QT_TRANSLATE_NOOP("kova", "硬控制"), QT_TRANSLATE_NOOP("kova", "软控制")}, 0);
+    CbParity = MakeList(serial, "CbParity",
+                        {QT_TRANSLATE_NOOP("kova", "奇校验"), QT_TRANSLATE_NOOP("kova", "偶校验"),
+                         QT_TRANSLATE_NOOP("kova", "无校验")},
+                        2);
+    CbFlowControl = MakeList(serial, "CbFlowControl",
+                             {QT_TRANSLATE_NOOP("kova", "硬控制"), QT_TRANSLATE_NOOP("kova", "软控制")}, 0);
     serialForm->addRow(Q(QT_TRANSLATE_NOOP("kova", "串口名称:")), CbPortName);
     serialForm->addRow(Q(QT_TRANSLATE_NOOP("kova", "每秒位数:")), CbBaud);
     serialForm->addRow(Q(QT_TRANSLATE_NOOP("kova", "数据位数:")), CbDataBit);
@@ -417,7 +421,8 @@ void TSetPort::connected(int portType)
         else if (portType == kPortUsbApi)
             setPanel0(Tr(kPanelPrefix) + link_.PortName);
         else
-            setPanel0(std::string(Tr(kPanelPrefix)) + Tr(QT_TRANSLATE_NOOP("kova", "类模式USB-")) + link_.PortName);
+            setPanel0(std::string(Tr(kPanelPrefix)) + Tr(QT_TRANSLATE_NOOP("kova", "类模式USB-")) +
+                      link_.PortName);
     } else {
         if (host_) {
             host_->closeReceivePane();

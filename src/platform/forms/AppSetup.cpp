@@ -37,15 +37,16 @@ void SetUpApplication(QApplication& app, Language language)
     if (language == Language::English) {
         // The build tree's catalogue first, so that a fresh build shows its own texts.
         gOurTexts = new QTranslator(&app);
-        const QString installed =
-            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(KOVA_INSTALLED_TRANSLATIONS));
+        const QString installed = QDir(QCoreApplication::applicationDirPath())
+                                      .filePath(QStringLiteral(KOVA_INSTALLED_TRANSLATIONS));
         if (gOurTexts->load(QStringLiteral("kova_en"), QStringLiteral(KOVA_BUILD_TRANSLATIONS)) ||
             gOurTexts->load(QStringLiteral("kova_en"), installed))
             QApplication::installTranslator(gOurTexts);
     } else {
         // File dialogs and standard buttons speak the interface's Chinese.
         gQtTexts = new QTranslator(&app);
-        if (gQtTexts->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        if (gQtTexts->load(QStringLiteral("qtbase_zh_CN"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
             QApplication::installTranslator(gQtTexts);
     }
     // No display name: Qt would append it to every dialog's title.

@@ -47,8 +47,8 @@ std::optional<FileChoice> Choose(QWidget* owner, const std::string& filter, bool
 
 void QtPrompt::message(const std::string& text, const std::string& caption, Icon icon)
 {
-    QMessageBox box(QtIcon(icon), QString::fromStdString(TrLines(caption)), QString::fromStdString(TrLines(text)),
-                    QMessageBox::Ok, owner_);
+    QMessageBox box(QtIcon(icon), QString::fromStdString(TrLines(caption)),
+                    QString::fromStdString(TrLines(text)), QMessageBox::Ok, owner_);
     box.exec();
 }
 
@@ -57,8 +57,8 @@ bool QtPrompt::confirm(const std::string& text, const std::string& caption, Icon
     const bool yesNo = choices == Choices::YesNo;
     const QMessageBox::StandardButton yes = yesNo ? QMessageBox::Yes : QMessageBox::Ok;
     const QMessageBox::StandardButton no = yesNo ? QMessageBox::No : QMessageBox::Cancel;
-    QMessageBox box(QtIcon(icon), QString::fromStdString(TrLines(caption)), QString::fromStdString(TrLines(text)),
-                    yes | no, owner_);
+    QMessageBox box(QtIcon(icon), QString::fromStdString(TrLines(caption)),
+                    QString::fromStdString(TrLines(text)), yes | no, owner_);
     box.setDefaultButton(choices == Choices::OkCancelSafe ? no : yes);
     box.setEscapeButton(no);
     return box.exec() == yes;

@@ -153,19 +153,26 @@ void TMainForm::buildMenus()
     file->setObjectName("m_file");
     file->addAction(action("N5", QT_TRANSLATE_NOOP("kova", "前一页"), &TMainForm::N5Click));
     file->addAction(action("m_new", QT_TRANSLATE_NOOP("kova", "后一页"), &TMainForm::m_newClick));
-    file->addAction(action("m_open", QT_TRANSLATE_NOOP("kova", "打开"), &TMainForm::m_openClick, QKeySequence("Ctrl+O")));
-    file->addAction(action("m_save", QT_TRANSLATE_NOOP("kova", "保存"), &TMainForm::m_saveClick, QKeySequence("Ctrl+S")));
+    file->addAction(
+        action("m_open", QT_TRANSLATE_NOOP("kova", "打开"), &TMainForm::m_openClick, QKeySequence("Ctrl+O")));
+    file->addAction(
+        action("m_save", QT_TRANSLATE_NOOP("kova", "保存"), &TMainForm::m_saveClick, QKeySequence("Ctrl+S")));
     file->addAction(action("m_saveAs", QT_TRANSLATE_NOOP("kova", "另存为"), &TMainForm::m_saveAsClick));
     file->addSeparator();
-    file->addAction(action("m_exit", QT_TRANSLATE_NOOP("kova", "退出"), &TMainForm::m_exitClick, QKeySequence("Ctrl+Q")));
+    file->addAction(
+        action("m_exit", QT_TRANSLATE_NOOP("kova", "退出"), &TMainForm::m_exitClick, QKeySequence("Ctrl+Q")));
 
     QMenu* comm = bar->addMenu(U(QT_TRANSLATE_NOOP("kova", "通讯/调测(&S)")));
     comm->setObjectName("m_comm");
-    comm->addAction(action("m_portSet", QT_TRANSLATE_NOOP("kova", "端口设置"), &TMainForm::m_portSetClick, QKeySequence("Ctrl+M")));
-    comm->addAction(action("m_send", QT_TRANSLATE_NOOP("kova", "发送"), &TMainForm::m_sendClick, QKeySequence("Ctrl+P")));
+    comm->addAction(action("m_portSet", QT_TRANSLATE_NOOP("kova", "端口设置"), &TMainForm::m_portSetClick,
+                           QKeySequence("Ctrl+M")));
+    comm->addAction(
+        action("m_send", QT_TRANSLATE_NOOP("kova", "发送"), &TMainForm::m_sendClick, QKeySequence("Ctrl+P")));
     comm->addSeparator();
-    comm->addAction(action("m_resert", QT_TRANSLATE_NOOP("kova", "复位"), &TMainForm::m_resertClick, QKeySequence("Ctrl+R")));
-    comm->addAction(action("CheckSelf1", QT_TRANSLATE_NOOP("kova", "打印自检页"), &TMainForm::btnCheckSelfClick));
+    comm->addAction(action("m_resert", QT_TRANSLATE_NOOP("kova", "复位"), &TMainForm::m_resertClick,
+                           QKeySequence("Ctrl+R")));
+    comm->addAction(
+        action("CheckSelf1", QT_TRANSLATE_NOOP("kova", "打印自检页"), &TMainForm::btnCheckSelfClick));
     comm->addAction(action("m_upgrade", QT_TRANSLATE_NOOP("kova", "升级程序"), &TMainForm::m_upgradeClick));
     comm->addSeparator();
     comm->addAction(action("SOH1", "SOH", &TMainForm::BtSOHClick, QKeySequence("Ctrl+F1")));
@@ -174,40 +181,52 @@ void TMainForm::buildMenus()
 
     QMenu* edit = bar->addMenu(U(QT_TRANSLATE_NOOP("kova", "编辑(&E)")));
     edit->setObjectName("m_edit");
-    edit->addAction(action("m_cut", QT_TRANSLATE_NOOP("kova", "剪切"), &TMainForm::m_cutClick, QKeySequence("Ctrl+X")));
-    edit->addAction(action("m_copy", QT_TRANSLATE_NOOP("kova", "复制"), &TMainForm::m_copyClick, QKeySequence("Ctrl+C")));
-    edit->addAction(action("m_paste", QT_TRANSLATE_NOOP("kova", "粘贴"), &TMainForm::m_pasteClick, QKeySequence("Ctrl+V")));
+    edit->addAction(
+        action("m_cut", QT_TRANSLATE_NOOP("kova", "剪切"), &TMainForm::m_cutClick, QKeySequence("Ctrl+X")));
+    edit->addAction(
+        action("m_copy", QT_TRANSLATE_NOOP("kova", "复制"), &TMainForm::m_copyClick, QKeySequence("Ctrl+C")));
+    edit->addAction(action("m_paste", QT_TRANSLATE_NOOP("kova", "粘贴"), &TMainForm::m_pasteClick,
+                           QKeySequence("Ctrl+V")));
 
     QMenu* view = bar->addMenu(U(QT_TRANSLATE_NOOP("kova", "视图(&V)")));
     view->setObjectName("m_view");
-    QAction* common =
-        action("m_commonMode", QT_TRANSLATE_NOOP("kova", "显示接收栏"), &TMainForm::m_commonModeClick, QKeySequence("Ctrl+G"));
+    QAction* common = action("m_commonMode", QT_TRANSLATE_NOOP("kova", "显示接收栏"),
+                             &TMainForm::m_commonModeClick, QKeySequence("Ctrl+G"));
     common->setCheckable(true);
     view->addAction(common);
     view->addSeparator();
-    QAction* state = action("m_state", QT_TRANSLATE_NOOP("kova", "显示状态栏"), &TMainForm::m_stateClick, QKeySequence("Ctrl+W"));
+    QAction* state = action("m_state", QT_TRANSLATE_NOOP("kova", "显示状态栏"), &TMainForm::m_stateClick,
+                            QKeySequence("Ctrl+W"));
     state->setCheckable(true);
     state->setChecked(true);
     view->addAction(state);
     view->addSeparator();
-    view->addAction(action("m_trafficLog", QT_TRANSLATE_NOOP("kova", "通信记录"), &TMainForm::m_trafficLogClick, QKeySequence("Ctrl+L")));
+    view->addAction(action("m_trafficLog", QT_TRANSLATE_NOOP("kova", "通信记录"),
+                           &TMainForm::m_trafficLogClick, QKeySequence("Ctrl+L")));
 
     QMenu* tools = bar->addMenu(U(QT_TRANSLATE_NOOP("kova", "工具(&T)")));
     tools->setObjectName("m_tools");
-    tools->addAction(action("m_deviceSet", QT_TRANSLATE_NOOP("kova", "设备配置"), &TMainForm::m_deviceSetClick, QKeySequence("Ctrl+E")));
-    tools->addAction(action("m_downFile", QT_TRANSLATE_NOOP("kova", "下载文件"), &TMainForm::m_downFileClick, QKeySequence("Ctrl+D")));
+    tools->addAction(action("m_deviceSet", QT_TRANSLATE_NOOP("kova", "设备配置"),
+                            &TMainForm::m_deviceSetClick, QKeySequence("Ctrl+E")));
+    tools->addAction(action("m_downFile", QT_TRANSLATE_NOOP("kova", "下载文件"), &TMainForm::m_downFileClick,
+                            QKeySequence("Ctrl+D")));
     tools->addSeparator();
-    tools->addAction(action("m_version", QT_TRANSLATE_NOOP("kova", "查询版本号"), &TMainForm::m_versionClick));
-    tools->addAction(action("m_queryFont", QT_TRANSLATE_NOOP("kova", "查询字库"), &TMainForm::BtQurityZKClick));
-    tools->addAction(action("m_queryLogo", QT_TRANSLATE_NOOP("kova", "查询位图"), &TMainForm::BtQurityWTClick));
-    tools->addAction(action("m_clearFont", QT_TRANSLATE_NOOP("kova", "清空字库"), &TMainForm::m_clearFontClick));
+    tools->addAction(
+        action("m_version", QT_TRANSLATE_NOOP("kova", "查询版本号"), &TMainForm::m_versionClick));
+    tools->addAction(
+        action("m_queryFont", QT_TRANSLATE_NOOP("kova", "查询字库"), &TMainForm::BtQurityZKClick));
+    tools->addAction(
+        action("m_queryLogo", QT_TRANSLATE_NOOP("kova", "查询位图"), &TMainForm::BtQurityWTClick));
+    tools->addAction(
+        action("m_clearFont", QT_TRANSLATE_NOOP("kova", "清空字库"), &TMainForm::m_clearFontClick));
     QAction* device = action("Device", "sss", &TMainForm::DeviceClick);
     device->setVisible(false);
     tools->addAction(device);
 
     QMenu* help = bar->addMenu(U(QT_TRANSLATE_NOOP("kova", "帮助(&H)")));
     help->setObjectName("m_helpMenu");
-    help->addAction(action("m_help", QT_TRANSLATE_NOOP("kova", "帮助系统"), &TMainForm::m_helpClick, QKeySequence(Qt::Key_F1)));
+    help->addAction(action("m_help", QT_TRANSLATE_NOOP("kova", "帮助系统"), &TMainForm::m_helpClick,
+                           QKeySequence(Qt::Key_F1)));
     help->addAction(action("m_about", QT_TRANSLATE_NOOP("kova", "关于..."), &TMainForm::m_aboutClick));
 }
 
@@ -217,11 +236,12 @@ void TMainForm::buildToolBars()
     upper->setObjectName("ToolBar3");
     upper->setMovable(false);
     upper->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    for (auto [name, text, slot] : {std::tuple{"btnResert", QT_TRANSLATE_NOOP("kova", "复    位"), &TMainForm::m_resertClick},
-                                    {"btnCheckSelf", QT_TRANSLATE_NOOP("kova", "打印自检页"), &TMainForm::btnCheckSelfClick},
-                                    {"btnQueryVersion", QT_TRANSLATE_NOOP("kova", "查询版本号"), &TMainForm::m_versionClick},
-                                    {"BtQurityZK", QT_TRANSLATE_NOOP("kova", "查询字库"), &TMainForm::BtQurityZKClick},
-                                    {"BtQurityWT", QT_TRANSLATE_NOOP("kova", "查询位图"), &TMainForm::BtQurityWTClick}}) {
+    for (auto [name, text, slot] :
+         {std::tuple{"btnResert", QT_TRANSLATE_NOOP("kova", "复    位"), &TMainForm::m_resertClick},
+          {"btnCheckSelf", QT_TRANSLATE_NOOP("kova", "打印自检页"), &TMainForm::btnCheckSelfClick},
+          {"btnQueryVersion", QT_TRANSLATE_NOOP("kova", "查询版本号"), &TMainForm::m_versionClick},
+          {"BtQurityZK", QT_TRANSLATE_NOOP("kova", "查询字库"), &TMainForm::BtQurityZKClick},
+          {"BtQurityWT", QT_TRANSLATE_NOOP("kova", "查询位图"), &TMainForm::BtQurityWTClick}}) {
         QAction* a = action(name, text, slot);
         upper->addAction(a);
         // English words are longer than the Chinese the width was chosen for.
@@ -248,11 +268,16 @@ void TMainForm::buildToolBars()
     lower->addSeparator();
     button("Tb_PortSet", QT_TRANSLATE_NOOP("kova", "端口设置"), IconKind::Port, &TMainForm::m_portSetClick);
     button("Tb_Send", QT_TRANSLATE_NOOP("kova", "发送"), IconKind::Send, &TMainForm::m_sendClick);
-    button("Tb_SetEEp", QT_TRANSLATE_NOOP("kova", "设备设置"), IconKind::Device, &TMainForm::m_deviceSetClick);
-    button("TbDownLoad", QT_TRANSLATE_NOOP("kova", "下载文件"), IconKind::Download, &TMainForm::m_downFileClick);
+    button("Tb_SetEEp", QT_TRANSLATE_NOOP("kova", "设备设置"), IconKind::Device,
+           &TMainForm::m_deviceSetClick);
+    button("TbDownLoad", QT_TRANSLATE_NOOP("kova", "下载文件"), IconKind::Download,
+           &TMainForm::m_downFileClick);
     lower->addSeparator();
-    button("Bt_commmode", QT_TRANSLATE_NOOP("kova", "隐藏接收栏"), IconKind::HidePane, &TMainForm::m_commonModeClick)->setVisible(false);
-    button("BT_rwMode", QT_TRANSLATE_NOOP("kova", "显示接收栏"), IconKind::ShowPane, &TMainForm::BT_rwModeClick);
+    button("Bt_commmode", QT_TRANSLATE_NOOP("kova", "隐藏接收栏"), IconKind::HidePane,
+           &TMainForm::m_commonModeClick)
+        ->setVisible(false);
+    button("BT_rwMode", QT_TRANSLATE_NOOP("kova", "显示接收栏"), IconKind::ShowPane,
+           &TMainForm::BT_rwModeClick);
 }
 
 void TMainForm::buildPanes()
@@ -395,7 +420,8 @@ bool TMainForm::sendAreaBytes(std::string& bytes, const char* caption)
 {
     std::string error;
     if (!Utf8ToGbk(WidgetToUtf8(MemoSend->toPlainText()), bytes, error)) {
-        prompt_.message(std::string(QT_TRANSLATE_NOOP("kova", "有非法字符,不能转换") "\n") + error, caption, Icon::Error);
+        prompt_.message(std::string(QT_TRANSLATE_NOOP("kova", "有非法字符,不能转换") "\n") + error, caption,
+                        Icon::Error);
         return false;
     }
     bytes = LfToCrLf(bytes);
@@ -661,7 +687,8 @@ std::optional<std::string> TMainForm::PrepareSendData()
         return std::nullopt;
     }
     if (n == -2) {
-        prompt_.message(QT_TRANSLATE_NOOP("kova", "输入语法错误,请连续输入1~2个字符"), kCaptionSend, Icon::Error);
+        prompt_.message(QT_TRANSLATE_NOOP("kova", "输入语法错误,请连续输入1~2个字符"), kCaptionSend,
+                        Icon::Error);
         return std::nullopt;
     }
     return HexToBytes(compact, static_cast<std::size_t>(n));
@@ -895,7 +922,8 @@ void TMainForm::m_aboutClick()
 
 void TMainForm::Timer1Timer()
 {
-    panels_[2]->setText(Tq(QT_TRANSLATE_NOOP("kova", "  时间: %1")).arg(QTime::currentTime().toString("hh:mm:ss")));
+    panels_[2]->setText(
+        Tq(QT_TRANSLATE_NOOP("kova", "  时间: %1")).arg(QTime::currentTime().toString("hh:mm:ss")));
     const QClipboard* clip = QApplication::clipboard();
     findChild<QAction*>("m_paste")->setEnabled(clip && !clip->text().isEmpty());
     const bool selected = MemoSend->textCursor().hasSelection();
@@ -919,7 +947,8 @@ void TMainForm::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (!prompt_.confirm(QT_TRANSLATE_NOOP("kova", "确认退出Vexa条码打印机调测软件吗?"), QT_TRANSLATE_NOOP("kova", "确认退出"))) {
+    if (!prompt_.confirm(QT_TRANSLATE_NOOP("kova", "确认退出Vexa条码打印机调测软件吗?"),
+                         QT_TRANSLATE_NOOP("kova", "确认退出"))) {
         event->ignore();
         return;
     }

@@ -155,8 +155,8 @@ TEST(RealWindowLanguage, TheWholeWindowFollowsTheLanguage)
         const char* fileName;
     };
     const Case cases[] = {
-        {Language::Chinese, "Vexa条码打印机调测软件", "视图(&V)", "通信记录", "端口没有打开,请先打开端口!", "确定",
-         "文件名"},
+        {Language::Chinese, "Vexa条码打印机调测软件", "视图(&V)", "通信记录", "端口没有打开,请先打开端口!",
+         "确定", "文件名"},
         {Language::English, "Vexa Barcode Printer Debug Tool", "&View", "Traffic Log",
          "Port is not open, please open the port first!", "OK", "File name"},
     };
