@@ -23,9 +23,9 @@
 #include <algorithm>
 #include <climits>
 
-#include "platform/forms/AppSetup.h"
 #include "config/Exchange.h"
 #include "config/ParamFile.h"
+#include "platform/forms/AppSetup.h"
 #include "platform/forms/OffUiJob.h"
 #include "platform/forms/QtPrompt.h"
 #include "platform/Language.h"

@@ -12,8 +12,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "platform/forms/AppSetup.h"
 #include "devicetest/DeviceTest.h"
+#include "platform/forms/AppSetup.h"
 #include "platform/Language.h"
 
 namespace kova {

@@ -8,8 +8,8 @@
 #include <QShortcut>
 #include <thread>
 
-#include "platform/forms/AppSetup.h"
 #include "download/DownLoad.h"
+#include "platform/forms/AppSetup.h"
 #include "platform/forms/OffUiJob.h"
 #include "platform/forms/QtPrompt.h"
 #include "platform/Language.h"

@@ -1,6 +1,5 @@
 #include "link/forms/PortSet.h"
 
-#include "platform/forms/AppSetup.h"
 #include "link/LinkConnect.h"
 
 #include <QAction>
@@ -20,6 +19,7 @@
 #include <initializer_list>
 #include <thread>
 
+#include "platform/forms/AppSetup.h"
 #include "platform/forms/QtPrompt.h"
 #include "platform/Language.h"
 

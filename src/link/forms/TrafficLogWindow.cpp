@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 
 #include "platform/forms/AppSetup.h"
-#include "platform/TextFiles.h"
 #include "platform/Language.h"
+#include "platform/TextFiles.h"
 
 namespace kova {
 

@@ -1,10 +1,10 @@
+#include "platform/forms/AppSetup.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLibraryInfo>
 #include <QTranslator>
 
-#include "platform/forms/AppSetup.h"
 #include "platform/AppTexts.h"
 
 namespace kova {

@@ -8,8 +8,8 @@
 #include <QUrl>
 
 #include "platform/AppTexts.h"
-#include "platform/HelpFile.h"
 #include "platform/forms/AppSetup.h"
+#include "platform/HelpFile.h"
 #include "platform/Language.h"
 
 namespace kova {

@@ -5,9 +5,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/AppTexts.h"
 #include "platform/forms/AppSetup.h"
 #include "platform/forms/Icons.h"
-#include "platform/AppTexts.h"
 #include "platform/Language.h"
 
 namespace kova {

@@ -18,7 +18,6 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "platform/forms/AppSetup.h"
 #include "config/ModelProbe.h"
 #include "config/forms/ParamDialog.h"
 #include "devicetest/forms/DeviceTest.h"
@@ -26,15 +25,16 @@
 #include "download/forms/DownLoad.h"
 #include "link/forms/PortSet.h"
 #include "link/forms/TrafficLogWindow.h"
+#include "platform/forms/AppSetup.h"
 #include "platform/forms/Icons.h"
 #include "platform/forms/QtPrompt.h"
 #include "platform/AppTexts.h"
+#include "platform/Language.h"
 #include "terminal/QuickCommands.h"
 #include "platform/TextFiles.h"
 #include "terminal/forms/AboutBox.h"
 #include "text/Gbk.h"
 #include "text/stringoperation.h"
-#include "platform/Language.h"
 
 namespace kova {
 
