@@ -75,11 +75,11 @@ std::optional<FileChoice> QtPrompt::saveFile(const std::string& filter)
 
 QStringList QtPrompt::QtFilters(const std::string& filter)
 {
-    const QStringList parts = QString::fromStdString(filter).split('|');
+    const QStringList parts = QString::fromStdString(Tr(filter)).split('|');
     QStringList out;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         // Qt reads the patterns from the name's parentheses; keep the name as the system spells it.
-        QString name = QString::fromStdString(Tr(parts[i].toStdString()));
+        QString name = parts[i];
         if (!name.contains('('))
             name += " (" + parts[i + 1] + ")";
         out << name;

@@ -153,12 +153,13 @@ TEST(RealWindowLanguage, TheWholeWindowFollowsTheLanguage)
         const char* message;
         const char* okButton;
         const char* fileName;
+        const char* filter;
     };
     const Case cases[] = {
         {Language::Chinese, "Vexa条码打印机调测软件", "视图(&V)", "通信记录", "端口没有打开,请先打开端口!",
-         "确定", "文件名"},
+         "确定", "文件名", "文本文件(*.txt)"},
         {Language::English, "Vexa Barcode Printer Debug Tool", "&View", "Traffic Log",
-         "Port is not open, please open the port first!", "OK", "File name"},
+         "Port is not open, please open the port first!", "OK", "File name", "Text files (*.txt)"},
     };
     struct BackToChinese {
         ~BackToChinese() { SetUpApplication(*qApp, Language::Chinese); }
@@ -176,7 +177,7 @@ TEST(RealWindowLanguage, TheWholeWindowFollowsTheLanguage)
         EXPECT_EQ(window.findChild<QAction*>("m_trafficLog")->text(), QString::fromUtf8(c.logItem));
 
         ModalScript script;
-        QString message, button, labels;
+        QString message, button, labels, filters;
         script.steps.push_back([&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             ASSERT_NE(box, nullptr);
@@ -187,13 +188,17 @@ TEST(RealWindowLanguage, TheWholeWindowFollowsTheLanguage)
         script.steps.push_back([&](QWidget* modal) {
             for (QLabel* label : modal->findChildren<QLabel*>())
                 labels += label->text() + ' ';
-            qobject_cast<QDialog*>(modal)->reject();
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            filters = dialog->nameFilters().join('|');
+            dialog->reject();
         });
         window.findChild<QAction*>("m_send")->trigger();
         window.findChild<QAction*>("m_open")->trigger();
         EXPECT_EQ(message, QString::fromUtf8(c.message));
         EXPECT_EQ(button.remove('&'), QString::fromUtf8(c.okButton));
         EXPECT_TRUE(labels.remove('&').contains(QString::fromUtf8(c.fileName))) << labels.toStdString();
+        EXPECT_TRUE(filters.startsWith(QString::fromUtf8(c.filter))) << filters.toStdString();
     }
 }
 
