@@ -100,7 +100,7 @@ int OpenRegularFile(const std::string& path, std::string& error)
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const int err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         ::close(fd);
-        error = path + ": " + (err == EISDIR ? std::system_category().message(err) : std::string(kNotRegularFile));
+        error = path + ": " + (err == EISDIR ? std::system_category().message(err) : Tr(std::string_view(kNotRegularFile)));
         return -1;
     }
     // Reads of a regular file never block; the flag only kept open() from waiting.
@@ -116,7 +116,7 @@ std::string CheckOutputFile(const std::string& path)
     if (::stat(target.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode))
             return path + ": " +
-                   (S_ISDIR(st.st_mode) ? std::system_category().message(EISDIR) : std::string(kNotRegularFile));
+                   (S_ISDIR(st.st_mode) ? std::system_category().message(EISDIR) : Tr(std::string_view(kNotRegularFile)));
         if (::access(target.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0)
             return path + ": " + std::system_category().message(EACCES);
         return {};
