@@ -174,7 +174,8 @@ bool TrafficFile::open(const std::string& path, std::string& error, bool replace
     const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = path + ": " + (fd < 0 ? std::system_category().message(errno) : Tr(std::string_view(kNotRegularFile)));
+        error =
+            path + ": " + (fd < 0 ? std::system_category().message(errno) : std::string(Tr(kNotRegularFile)));
         if (fd >= 0)
             ::close(fd);
         return false;

@@ -100,7 +100,8 @@ int OpenRegularFile(const std::string& path, std::string& error)
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const int err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         ::close(fd);
-        error = path + ": " + (err == EISDIR ? std::system_category().message(err) : Tr(std::string_view(kNotRegularFile)));
+        error = path + ": " +
+                (err == EISDIR ? std::system_category().message(err) : std::string(Tr(kNotRegularFile)));
         return -1;
     }
     // Reads of a regular file never block; the flag only kept open() from waiting.
@@ -116,7 +117,8 @@ std::string CheckOutputFile(const std::string& path)
     if (::stat(target.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode))
             return path + ": " +
-                   (S_ISDIR(st.st_mode) ? std::system_category().message(EISDIR) : Tr(std::string_view(kNotRegularFile)));
+                   (S_ISDIR(st.st_mode) ? std::system_category().message(EISDIR)
+                                        : std::string(Tr(kNotRegularFile)));
         if (::access(target.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0)
             return path + ": " + std::system_category().message(EACCES);
         return {};
