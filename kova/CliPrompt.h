@@ -7,6 +7,7 @@
 
 #include "Kova.h"
 
+#include "platform/Language.h"
 #include "platform/Prompt.h"
 
 namespace kova::cli {
@@ -16,15 +17,17 @@ public:
     explicit CliPrompt(bool yes = false) : yes_(yes) {}
     bool refused = false; // a confirmation that could not be asked
 
-    void message(const std::string& text, const std::string&, Icon icon) override
+    void message(const std::string& zhText, const std::string&, Icon icon) override
     {
+        const std::string text = TrLines(zhText);
         if (icon == Icon::Information)
             PrintOut(text + (text.empty() || text.back() != '\n' ? "\n" : ""));
         else
             PrintErr("kova: " + text + "\n");
     }
-    bool confirm(const std::string& text, const std::string&, Icon, Choices) override
+    bool confirm(const std::string& zhText, const std::string&, Icon, Choices) override
     {
+        const std::string text = TrLines(zhText);
         if (yes_)
             return true;
         if (!::isatty(STDIN_FILENO)) {

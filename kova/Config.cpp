@@ -33,13 +33,16 @@ public:
     PortPrompt(std::string prefix) : prefix_(std::move(prefix)) {}
     std::string last;
 
-    void message(const std::string& text, const std::string& caption, Icon icon) override
+    // Translated before the printer's name goes in front, which no catalogue entry starts with.
+    void message(const std::string& zhText, const std::string& caption, Icon icon) override
     {
+        const std::string text = TrLines(zhText);
         last = text;
         inner_.message(prefix_.empty() ? text : prefix_ + ": " + text, caption, icon);
     }
-    bool confirm(const std::string& text, const std::string& caption, Icon icon, Choices choices) override
+    bool confirm(const std::string& zhText, const std::string& caption, Icon icon, Choices choices) override
     {
+        const std::string text = TrLines(zhText);
         return inner_.confirm(prefix_.empty() ? text : prefix_ + ": " + text, caption, icon, choices);
     }
     std::optional<FileChoice> openFile(const std::string&) override { return std::nullopt; }

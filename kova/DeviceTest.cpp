@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/Language.h"
 #include "Kova.h"
 #include "devicetest/DeviceTest.h"
 
@@ -25,7 +26,7 @@ public:
 
 void PrintLine(const std::string& text)
 {
-    PrintOut(text + "\n");
+    PrintOut(TrLines(text) + "\n");
 }
 
 using Exchange = std::function<DeviceTestOutcome(DeviceTestContext&)>;

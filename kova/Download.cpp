@@ -14,6 +14,7 @@
 #include "platform/AppTexts.h"
 #include "platform/TextFiles.h"
 #include "download/DownLoad.h"
+#include "platform/Language.h"
 
 namespace kova::cli {
 
@@ -155,7 +156,7 @@ int Download(const DownloadArgs& a)
     std::string error;
     const int fd = OpenRegularFile(a.file, error);
     if (fd < 0) {
-        Report("打开文件失败\n" + error);
+        Report(QT_TRANSLATE_NOOP("kova", "打开文件失败") "\n" + error);
         return kBadInput;
     }
     ::close(fd);

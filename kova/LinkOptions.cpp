@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include "platform/Language.h"
 #include "Kova.h"
 #include "link/LinkConnect.h"
 #include "text/stringoperation.h"
@@ -190,7 +191,7 @@ void PrintErr(std::string_view text)
 void Report(const std::string& message)
 {
     std::string text = "kova: ";
-    for (char c : message) {
+    for (char c : TrLines(message)) {
         text += c;
         if (c == '\n')
             text += "  ";

@@ -9,6 +9,7 @@
 #include "link/LinkConnect.h"
 #include "text/Gbk.h"
 #include "text/stringoperation.h"
+#include "platform/Language.h"
 
 namespace kova::cli {
 
@@ -18,10 +19,10 @@ constexpr std::uint32_t kSendWriteTimeout = 1000;
 constexpr std::int64_t kMaxWaitMs = 24LL * 3600 * 1000; // a day
 // A file is sent in blocks of this size, so memory never depends on its size.
 constexpr std::size_t kFileBlock = 64 * 1024;
-constexpr const char* kMsgSendFailed = "数据发送失败";
-constexpr const char* kMsgNothingToSend = "没有数据发送";
-constexpr const char* kMsgIllegalHex = "有非法字符,不能打印";
-constexpr const char* kMsgHexSyntax = "输入语法错误,请连续输入1~2个字符";
+constexpr const char* kMsgSendFailed = QT_TRANSLATE_NOOP("kova", "数据发送失败");
+constexpr const char* kMsgNothingToSend = QT_TRANSLATE_NOOP("kova", "没有数据发送");
+constexpr const char* kMsgIllegalHex = QT_TRANSLATE_NOOP("kova", "有非法字符,不能打印");
+constexpr const char* kMsgHexSyntax = QT_TRANSLATE_NOOP("kova", "输入语法错误,请连续输入1~2个字符");
 
 volatile int g_interrupted = 0;
 void OnInterrupt(int)

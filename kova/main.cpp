@@ -1,8 +1,10 @@
 // kova: the command-line companion of KovaDebug, on the same engine.
 #include "Kova.h"
+#include "platform/Language.h"
 
 int main(int argc, char** argv)
 {
+    kova::SetLanguage(kova::LanguageFromEnvironment());
     CLI::App app{"kova: talk to a Kova printer from the command line"};
     app.require_subcommand(1);
     app.set_version_flag("--version", "kova " KOVA_VERSION);

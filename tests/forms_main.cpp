@@ -9,7 +9,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    kova::SetUpApplication(app); // as the program does: titles and Qt's own texts
+    kova::SetUpApplication(app,
+                           kova::Language::Chinese); // as the program does, whatever the machine's locale
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -3,6 +3,7 @@
 #include "config/KovaRW.h"
 #include "platform/AppTexts.h"
 #include "text/stringoperation.h"
+#include "platform/Language.h"
 
 namespace kova {
 
@@ -10,7 +11,7 @@ namespace {
 
 std::string AddressLine(std::uint8_t address)
 {
-    return Cat({"\n地址:0x", AddressText(address)});
+    return "\n" + Arg(Tr(QT_TRANSLATE_NOOP("kova", "地址:0x%1")), {AddressText(address)});
 }
 
 void Show(ConfigContext& c, std::string_view text)
@@ -33,12 +34,12 @@ std::string ReadFailure(PortIO& link, std::uint8_t address, const std::string& r
     if (!link.PortOpened)
         why += link.WhyFailed();
     else if (reply.empty())
-        why += kNoReplyText;
+        why += Tr(kNoReplyText);
     else {
         std::string shown = BytesToHex(reply, std::min(reply.size(), kShown));
         while (shown.ends_with(' '))
             shown.pop_back();
-        why += std::string(kNotAWordText) + " " + shown + (reply.size() > kShown ? " …" : "");
+        why += Tr(kNotAWordText) + " " + shown + (reply.size() > kShown ? " …" : "");
     }
     return why;
 }
@@ -166,7 +167,8 @@ bool TakeUpdateWords(const ModelDescription& description, const ConfigModel& mod
             entries.push_back(description.find(address));
     }
     auto outOfRange = [](const ParamEntry& entry, std::uint8_t address) {
-        return Cat({"“", ParamName(entry), "”", kOutOfRangeText, ValueRangeText(entry), AddressLine(address)});
+        return Cat(
+            {"“", ParamName(entry), "”", Tr(kOutOfRangeText), ValueRangeText(entry), AddressLine(address)});
     };
     std::vector<AddressedWord> taken;
     for (const ParamEntry* entry : entries) {
@@ -191,7 +193,7 @@ bool TakeUpdateWords(const ModelDescription& description, const ConfigModel& mod
         const ParamEntry* entry = description.find(word.address);
         if (!IsHexText(word.text)) {
             const std::string name = entry != nullptr ? ParamName(*entry) : AddressText(word.address);
-            failure = Cat({"“", name, "”", kNotHexValueText, AddressLine(word.address)});
+            failure = Cat({"“", name, "”", Tr(kNotHexValueText), AddressLine(word.address)});
             return false;
         }
         // Never cut: a wider text would lose digits on the wire.

@@ -1,3 +1,4 @@
+#include "platform/Language.h"
 #include "config/ParamFile.h"
 
 #include <algorithm>
@@ -92,23 +93,25 @@ std::string FileValueProblem(const ModelDescription& description, const ParamEnt
     case ValueFault::None:
         if (entry.kind != ParamKind::Baud || !strictBaud || KnownBaudCode(description, value))
             return {};
-        problem = std::string(kFileOutOfRangeText) + (description.has56000Item() ? "0~9, A, B, C" : "0~9, A, B");
+        problem = Tr(kFileOutOfRangeText) + (description.has56000Item() ? "0~9, A, B, C" : "0~9, A, B");
         break;
     case ValueFault::NotANumber:
-        problem = entry.kind == ParamKind::Counter ? kFileNotDecimalText : kFileNotHexText;
+        problem = Tr(entry.kind == ParamKind::Counter ? kFileNotDecimalText : kFileNotHexText);
         break;
-    case ValueFault::OutOfRange: problem = std::string(kFileOutOfRangeText) + std::string(ValueRangeText(entry)); break;
+    case ValueFault::OutOfRange:
+        problem = Tr(kFileOutOfRangeText) + std::string(ValueRangeText(entry));
+        break;
     }
     std::string text = "\"";
     text += entry.section;
     text += '"';
-    text += kFileValueText;
+    text += Tr(kFileValueText);
     text += '"';
     text += value;
     text += '"';
     text += problem;
     text += "\n";
-    text += kFileKeyText;
+    text += Tr(kFileKeyText);
     text += entry.key;
     return text;
 }

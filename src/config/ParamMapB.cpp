@@ -1,6 +1,7 @@
 #include "config/ConfigTexts.h"
 #include "config/ModelDescription.h"
 #include "config/SharedRows.h"
+#include "platform/Language.h"
 
 // Entries name only the fields that differ from the defaults.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -15,15 +16,20 @@ constexpr FlagField kFlags1F[] = {
 
 // Bit 2 is the cutter back-off here, though the control keeps model A's name.
 constexpr FlagField kFlags30[] = {
-    kMotorDrive, kAlign, kErrorPrint, kDynamicCheck,
-    Radio("RgLCDRefurbish", 3, "切刀回退标志", 2, "不回退", "回退", 0),
+    kMotorDrive,
+    kAlign,
+    kErrorPrint,
+    kDynamicCheck,
+    Radio("RgLCDRefurbish", 3, QT_TRANSLATE_NOOP("kova", "切刀回退标志"), 2,
+          QT_TRANSLATE_NOOP("kova", "不回退"), QT_TRANSLATE_NOOP("kova", "回退"), 0),
     kCutType,
 };
 
 // Bit 3 is the smooth font enlargement here, under model A's control name.
 constexpr FlagField kFlags31[] = {
     kCheckPrintMap,
-    Radio("RgRibbonFind", 12, "字体平滑放大", 3, "开启", "关闭", 0),
+    Radio("RgRibbonFind", 12, QT_TRANSLATE_NOOP("kova", "字体平滑放大"), 3, QT_TRANSLATE_NOOP("kova", "开启"),
+          QT_TRANSLATE_NOOP("kova", "关闭"), 0),
     kBuzzer,
 };
 
@@ -43,8 +49,8 @@ constexpr ParamEntry kMapB[] = {
     {.address = 0x03,
      .control = "TphWidth",
      .tab = 12,
-     .caption = "打印头宽度:",
-     .hint = "地址:0x03",
+     .caption = QT_TRANSLATE_NOOP("kova", "打印头宽度:"),
+     .hint = QT_TRANSLATE_NOOP("kova", "地址:0x03"),
      .section = "Tph Width",
      .key = "TphWidth",
      .fileDefault = "0340",
@@ -60,8 +66,8 @@ constexpr ParamEntry kMapB[] = {
      .kind = ParamKind::Counter,
      .control = "PrintTicketNumber",
      .tab = 12,
-     .caption = "张数记录(张):",
-     .hint = "地址:0x0A,0x0B",
+     .caption = QT_TRANSLATE_NOOP("kova", "张数记录(张):"),
+     .hint = QT_TRANSLATE_NOOP("kova", "地址:0x0A,0x0B"),
      .filter = KeyFilter::Decimal,
      .maxLength = 10,
      .initiallyEnabled = false,
@@ -75,8 +81,8 @@ constexpr ParamEntry kMapB[] = {
      .kind = ParamKind::Counter,
      .control = "PrintDistanceRecord",
      .tab = 12,
-     .caption = "距离记录(米):",
-     .hint = "地址:0x0C,0x0D",
+     .caption = QT_TRANSLATE_NOOP("kova", "距离记录(米):"),
+     .hint = QT_TRANSLATE_NOOP("kova", "地址:0x0C,0x0D"),
      .filter = KeyFilter::Decimal,
      .maxLength = 10,
      .initiallyEnabled = false,
@@ -105,7 +111,8 @@ constexpr ParamEntry kMapB[] = {
     {.address = 0x1F,
      .kind = ParamKind::Flags,
      .tab = 3,
-     .hint = "地址:0x1F",
+     .caption = QT_TRANSLATE_NOOP("kova", "系统设置3"),
+     .hint = QT_TRANSLATE_NOOP("kova", "地址:0x1F"),
      .filter = KeyFilter::None,
      .maxLength = 0,
      .keepMask = 0xFF03,
@@ -117,7 +124,8 @@ constexpr ParamEntry kMapB[] = {
     {.address = 0x20,
      .kind = ParamKind::Flags,
      .tab = 11,
-     .hint = "地址:0x20",
+     .caption = QT_TRANSLATE_NOOP("kova", "通讯设置"),
+     .hint = QT_TRANSLATE_NOOP("kova", "地址:0x20"),
      .filter = KeyFilter::None,
      .maxLength = 0,
      .keepMask = 0xFF0F,
@@ -135,8 +143,8 @@ constexpr ParamEntry kMapB[] = {
     {.address = 0x27,
      .control = "TphStorbeTimeMax",
      .tab = 12,
-     .caption = "最大选通:",
-     .hint = "地址:0x27",
+     .caption = QT_TRANSLATE_NOOP("kova", "最大选通:"),
+     .hint = QT_TRANSLATE_NOOP("kova", "地址:0x27"),
      .section = "TphStorbe Time Max",
      .key = "TphStorbeTimeMax",
      .fileDefault = "01F4",
@@ -145,7 +153,8 @@ constexpr ParamEntry kMapB[] = {
     {.address = 0x30,
      .kind = ParamKind::Flags,
      .tab = 12,
-     .hint = "地址:0x30",
+     .caption = QT_TRANSLATE_NOOP("kova", "系统设置4"),
+     .hint = QT_TRANSLATE_NOOP("kova", "地址:0x30"),
      .filter = KeyFilter::None,
      .maxLength = 0,
      .keepMask = 0xFF22,
@@ -157,7 +166,8 @@ constexpr ParamEntry kMapB[] = {
     {.address = 0x31,
      .kind = ParamKind::Flags,
      .tab = 3,
-     .hint = "地址:0x31",
+     .caption = QT_TRANSLATE_NOOP("kova", "系统设置5"),
+     .hint = QT_TRANSLATE_NOOP("kova", "地址:0x31"),
      .filter = KeyFilter::None,
      .maxLength = 0,
      .keepMask = 0xFFE5,
@@ -169,7 +179,8 @@ constexpr ParamEntry kMapB[] = {
     {.address = 0x32,
      .kind = ParamKind::Flags,
      .tab = 12,
-     .hint = "地址:0x32",
+     .caption = QT_TRANSLATE_NOOP("kova", "打印机配置"),
+     .hint = QT_TRANSLATE_NOOP("kova", "地址:0x32"),
      .filter = KeyFilter::None,
      .maxLength = 0,
      .keepMask = 0xFF0F,
@@ -181,7 +192,8 @@ constexpr ParamEntry kMapB[] = {
     {.address = 0x33,
      .kind = ParamKind::Flags,
      .tab = 12,
-     .hint = "地址:0x33",
+     .caption = QT_TRANSLATE_NOOP("kova", "特殊功能"),
+     .hint = QT_TRANSLATE_NOOP("kova", "地址:0x33"),
      .filter = KeyFilter::None,
      .maxLength = 0,
      .keepMask = 0xFFBF,
@@ -233,7 +245,7 @@ constexpr ModelDescription kModelB{
              .width = 668,
              .height = 473,
              .panelWidths = {150, 165, 350},
-             .initialStatus = "端口名称:",
+             .initialStatus = QT_TRANSLATE_NOOP("kova", "端口名称:"),
              .helpKey = false,
              .followsLinkKind = false},
 };

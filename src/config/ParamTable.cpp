@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/Language.h"
+
 namespace kova {
 
 namespace {
@@ -33,7 +35,7 @@ const ParamEntry* FindParam(std::span<const ParamEntry> table, std::string_view 
 
 std::string ParamName(const ParamEntry& entry)
 {
-    std::string name = std::string(entry.caption) + std::string(entry.caption2);
+    std::string name = Tr(entry.caption) + Tr(entry.caption2);
     for (bool trimmed = true; trimmed;) {
         trimmed = false;
         for (std::string_view tail : {std::string_view(":"), std::string_view("："), std::string_view(" ")}) {

@@ -9,6 +9,7 @@
 #include "config/KovaRW.h"
 #include "config/ParamFile.h"
 #include "platform/AppTexts.h"
+#include "platform/Language.h"
 #include "text/Gbk.h"
 
 namespace kova {
@@ -16,17 +17,19 @@ namespace kova {
 namespace {
 
 constexpr const char* kMissingValue = "—";
-constexpr const char* kMissingMeaning = "文件中没有";
-constexpr const char* kNoRate = "(无)";
-constexpr const char* kOn = "是";
-constexpr const char* kOff = "否";
+constexpr const char* kMissingMeaning = QT_TRANSLATE_NOOP("kova", "文件中没有");
+constexpr const char* kNoRate = QT_TRANSLATE_NOOP("kova", "(无)");
+constexpr const char* kOn = QT_TRANSLATE_NOOP("kova", "是");
+constexpr const char* kOff = QT_TRANSLATE_NOOP("kova", "否");
 constexpr const char* kArrow = " → ";
 
+// A control's text as the interface shows it, without the padding some items carry.
 std::string Trimmed(std::string_view text)
 {
-    while (text.ends_with(' '))
-        text.remove_suffix(1);
-    return std::string(text);
+    std::string shown = Tr(text);
+    while (shown.ends_with(' '))
+        shown.pop_back();
+    return shown;
 }
 
 std::optional<std::uint32_t> Hex(std::string_view text)
@@ -85,7 +88,7 @@ std::vector<std::string> FlagOptions(const ParamEntry& entry, const std::string&
         const ControlValue& control = model.at(field.control);
         std::string item;
         if (field.kind != FieldKind::Radio)
-            item = control.checked ? kOn : kOff;
+            item = Tr(control.checked ? kOn : kOff);
         else if (control.index >= 0 && control.index < static_cast<int>(field.items.size()))
             item = Trimmed(field.items[static_cast<std::size_t>(control.index)]);
         options.push_back(Cat({Trimmed(field.caption), ": ", item}));
@@ -122,7 +125,7 @@ std::string Meaning(const ModelDescription& description, const ParamEntry& entry
         ApplyFileBaud(description, model, state, usbInfo, value);
         const ControlValue& baud = model.at(entry.control);
         if (baud.index < 0 || baud.index >= static_cast<int>(baud.items.size()))
-            return kNoRate;
+            return Tr(kNoRate);
         return baud.items[static_cast<std::size_t>(baud.index)];
     }
     }
@@ -137,7 +140,7 @@ ParamView View(const ModelDescription& description, const ParamEntry& entry, con
     view.key = entry.key;
     view.present = KeyPresent(ini, entry);
     if (!view.present) {
-        view.meaning = kMissingMeaning;
+        view.meaning = Tr(kMissingMeaning);
         return view;
     }
     std::string value = ini.read(entry.section, entry.key, "");

@@ -2,6 +2,7 @@
 // The rows and flag fields both printer models share, each written once; a
 // model's table lists them beside its own rows.
 #include "config/ParamTable.h"
+#include "platform/Language.h"
 
 // Rows name only the fields that differ from the defaults.
 #pragma GCC diagnostic push
@@ -11,64 +12,72 @@ namespace kova {
 
 // The flag words both models lay out alike.
 inline constexpr FlagField kFlags1D[] = {
-    Radio("RgPrnMode", 3, "打印方式", 7, "热敏  ", "热转印", 1),
-    Radio("RgPaperType", 3, "纸张类型", 6, "标记纸 ", "连续纸", 1),
+    Radio("RgPrnMode", 3, QT_TRANSLATE_NOOP("kova", "打印方式"), 7, QT_TRANSLATE_NOOP("kova", "热敏  "),
+          QT_TRANSLATE_NOOP("kova", "热转印"), 1),
+    Radio("RgPaperType", 3, QT_TRANSLATE_NOOP("kova", "纸张类型"), 6, QT_TRANSLATE_NOOP("kova", "标记纸 "),
+          QT_TRANSLATE_NOOP("kova", "连续纸"), 1),
     {.control = "RgOutPaperMode",
      .tab = 3,
-     .caption = "出纸方式",
+     .caption = QT_TRANSLATE_NOOP("kova", "出纸方式"),
      .kind = FieldKind::Radio,
      .lowBit = 4,
      .bits = 2,
-     .items = {"切刀 ", "剥离 ", "撕离 ", "回卷"},
+     .items = {QT_TRANSLATE_NOOP("kova", "切刀 "), QT_TRANSLATE_NOOP("kova", "剥离 "),
+               QT_TRANSLATE_NOOP("kova", "撕离 "), QT_TRANSLATE_NOOP("kova", "回卷")},
      .codes = {0, 1, 2, 3},
      .shownItem = {0, 1, 2, 3},
      .initial = 0},
-    Check("CbDoubleBufPrint", 11, "双缓冲区打印", 3, false, true),
-    Radio("RgTagMode", 3, "标记使用模式", 1, "标记  ", "标记/距离 ", 1),
+    Check("CbDoubleBufPrint", 11, QT_TRANSLATE_NOOP("kova", "双缓冲区打印"), 3, false, true),
+    Radio("RgTagMode", 3, QT_TRANSLATE_NOOP("kova", "标记使用模式"), 1, QT_TRANSLATE_NOOP("kova", "标记  "),
+          QT_TRANSLATE_NOOP("kova", "标记/距离 "), 1),
 };
 
 inline constexpr FlagField kFlags1E[] = {
-    Check("CbSerilCheck", 11, "串行通讯检查", 7, true),
-    Check("CbInstructionCheck", 11, "指令语法检查", 6, false),
-    Check("CbOpenEnterPaper", 3, "开机自动上纸", 5, false),
-    Check("CbLockPanel", 11, "锁定面板按键", 4, false),
-    Check("CbAutoReturn", 11, "自动返回信息", 3, false),
-    Check("CbRealTimeAllow", 3, "实时指令允许", 2, true, true),
+    Check("CbSerilCheck", 11, QT_TRANSLATE_NOOP("kova", "串行通讯检查"), 7, true),
+    Check("CbInstructionCheck", 11, QT_TRANSLATE_NOOP("kova", "指令语法检查"), 6, false),
+    Check("CbOpenEnterPaper", 3, QT_TRANSLATE_NOOP("kova", "开机自动上纸"), 5, false),
+    Check("CbLockPanel", 11, QT_TRANSLATE_NOOP("kova", "锁定面板按键"), 4, false),
+    Check("CbAutoReturn", 11, QT_TRANSLATE_NOOP("kova", "自动返回信息"), 3, false),
+    Check("CbRealTimeAllow", 3, QT_TRANSLATE_NOOP("kova", "实时指令允许"), 2, true, true),
     // Dots are 10 and inches 01; 11 shows as dots.
     {.control = "RgSystemUnit",
      .tab = 3,
-     .caption = "系统单位",
+     .caption = QT_TRANSLATE_NOOP("kova", "系统单位"),
      .kind = FieldKind::Radio,
      .lowBit = 0,
      .bits = 2,
-     .items = {"毫米", "点", "英寸"},
+     .items = {QT_TRANSLATE_NOOP("kova", "毫米"), QT_TRANSLATE_NOOP("kova", "点"),
+               QT_TRANSLATE_NOOP("kova", "英寸")},
      .codes = {0, 2, 1},
      .shownItem = {0, 2, 1, 1},
      .initial = 0},
 };
 
 inline constexpr FlagField kFlags20[] = {
-    Radio("RgHandShake", 11, "握手方式", 7, "硬握手", "软握手", 0),
-    Radio("RgDataBit", 11, "数据位", 6, "8位", "7位", 0),
+    Radio("RgHandShake", 11, QT_TRANSLATE_NOOP("kova", "握手方式"), 7, QT_TRANSLATE_NOOP("kova", "硬握手"),
+          QT_TRANSLATE_NOOP("kova", "软握手"), 0),
+    Radio("RgDataBit", 11, QT_TRANSLATE_NOOP("kova", "数据位"), 6, QT_TRANSLATE_NOOP("kova", "8位"),
+          QT_TRANSLATE_NOOP("kova", "7位"), 0),
     // None is 00, and 01 shows as none too.
     {.control = "RgParity",
      .tab = 11,
-     .caption = "校验位",
+     .caption = QT_TRANSLATE_NOOP("kova", "校验位"),
      .kind = FieldKind::Radio,
      .lowBit = 4,
      .bits = 2,
-     .items = {"奇校验", "偶校验", "无校验"},
+     .items = {QT_TRANSLATE_NOOP("kova", "奇校验"), QT_TRANSLATE_NOOP("kova", "偶校验"),
+               QT_TRANSLATE_NOOP("kova", "无校验")},
      .codes = {2, 3, 0},
      .shownItem = {2, 2, 0, 1},
      .initial = 2},
     // The printer's stop bits cannot be changed from here: bit 3 is carried over.
     {.control = "RgStopBit",
      .tab = 11,
-     .caption = "停止位",
+     .caption = QT_TRANSLATE_NOOP("kova", "停止位"),
      .kind = FieldKind::Radio,
      .lowBit = 3,
      .bits = 1,
-     .items = {"1位", "2位"},
+     .items = {QT_TRANSLATE_NOOP("kova", "1位"), QT_TRANSLATE_NOOP("kova", "2位")},
      .codes = {0, 1},
      .shownItem = {0, 1},
      .initial = 0,
@@ -76,41 +85,69 @@ inline constexpr FlagField kFlags20[] = {
 };
 
 // Flag fields both models lay out alike inside words they otherwise differ in.
-inline constexpr FlagField kTagSensor = Radio("RgTagSensor", 3, "标志传感器类型", 7, "反射", "透射", 0);
-inline constexpr FlagField kExistSensorType = Radio("RgExistSensorType", 12, "存在传感器类型", 6, "反射", "透射", 1);
+inline constexpr FlagField kTagSensor =
+    Radio("RgTagSensor", 3, QT_TRANSLATE_NOOP("kova", "标志传感器类型"), 7, QT_TRANSLATE_NOOP("kova", "反射"),
+          QT_TRANSLATE_NOOP("kova", "透射"), 0);
+inline constexpr FlagField kExistSensorType =
+    Radio("RgExistSensorType", 12, QT_TRANSLATE_NOOP("kova", "存在传感器类型"), 6,
+          QT_TRANSLATE_NOOP("kova", "反射"), QT_TRANSLATE_NOOP("kova", "透射"), 1);
 inline constexpr FlagField kRibbonSensorType =
-    Radio("RgRibbonSensortype", 12, "色带传感器类型", 5, "反射", "透射", 1);
-inline constexpr FlagField kHeadSensorType = Radio("RgHeadSensorType", 12, "头位置传感器类型", 4, "反射", "透射", 1);
-inline constexpr FlagField kExistSensor = Radio("RgExistSensor", 3, "是否安装存在传感器", 3, "安装", "未安装", 1);
-inline constexpr FlagField kInstallLcd = Radio("RginstallLCD", 12, "是否安装液晶", 2, "安装", "不安装", 1);
-inline constexpr FlagField kMotorDrive = Radio("RgElecMachineDevice", 12, "电机驱动方式", 7, "双四拍", "四相八拍", 0);
-inline constexpr FlagField kAlign = Radio("RgAlign", 12, "对齐方式", 6, "中间对齐", "左对齐", 0);
-inline constexpr FlagField kErrorPrint = Check("CbErrorPrint", 3, "出错后重打印", 4, false);
-inline constexpr FlagField kDynamicCheck = Check("CbDynicCheck", 11, "动态校验标记", 3, true, true);
-inline constexpr FlagField kCutType = Radio("RgCutType", 12, "切刀类型", 0, "类型1", "类型2", 1);
-inline constexpr FlagField kCheckPrintMap = Check("CbCheckPrintMap", 3, "校验时打印图形", 4, false);
-inline constexpr FlagField kBuzzer = Radio("RgBuzzer", 3, "蜂鸣器", 1, "开启", "关闭", 0);
+    Radio("RgRibbonSensortype", 12, QT_TRANSLATE_NOOP("kova", "色带传感器类型"), 5,
+          QT_TRANSLATE_NOOP("kova", "反射"), QT_TRANSLATE_NOOP("kova", "透射"), 1);
+inline constexpr FlagField kHeadSensorType =
+    Radio("RgHeadSensorType", 12, QT_TRANSLATE_NOOP("kova", "头位置传感器类型"), 4,
+          QT_TRANSLATE_NOOP("kova", "反射"), QT_TRANSLATE_NOOP("kova", "透射"), 1);
+inline constexpr FlagField kExistSensor =
+    Radio("RgExistSensor", 3, QT_TRANSLATE_NOOP("kova", "是否安装存在传感器"), 3,
+          QT_TRANSLATE_NOOP("kova", "安装"), QT_TRANSLATE_NOOP("kova", "未安装"), 1);
+inline constexpr FlagField kInstallLcd =
+    Radio("RginstallLCD", 12, QT_TRANSLATE_NOOP("kova", "是否安装液晶"), 2, QT_TRANSLATE_NOOP("kova", "安装"),
+          QT_TRANSLATE_NOOP("kova", "不安装"), 1);
+inline constexpr FlagField kMotorDrive =
+    Radio("RgElecMachineDevice", 12, QT_TRANSLATE_NOOP("kova", "电机驱动方式"), 7,
+          QT_TRANSLATE_NOOP("kova", "双四拍"), QT_TRANSLATE_NOOP("kova", "四相八拍"), 0);
+inline constexpr FlagField kAlign =
+    Radio("RgAlign", 12, QT_TRANSLATE_NOOP("kova", "对齐方式"), 6, QT_TRANSLATE_NOOP("kova", "中间对齐"),
+          QT_TRANSLATE_NOOP("kova", "左对齐"), 0);
+inline constexpr FlagField kErrorPrint =
+    Check("CbErrorPrint", 3, QT_TRANSLATE_NOOP("kova", "出错后重打印"), 4, false);
+inline constexpr FlagField kDynamicCheck =
+    Check("CbDynicCheck", 11, QT_TRANSLATE_NOOP("kova", "动态校验标记"), 3, true, true);
+inline constexpr FlagField kCutType =
+    Radio("RgCutType", 12, QT_TRANSLATE_NOOP("kova", "切刀类型"), 0, QT_TRANSLATE_NOOP("kova", "类型1"),
+          QT_TRANSLATE_NOOP("kova", "类型2"), 1);
+inline constexpr FlagField kCheckPrintMap =
+    Check("CbCheckPrintMap", 3, QT_TRANSLATE_NOOP("kova", "校验时打印图形"), 4, false);
+inline constexpr FlagField kBuzzer =
+    Radio("RgBuzzer", 3, QT_TRANSLATE_NOOP("kova", "蜂鸣器"), 1, QT_TRANSLATE_NOOP("kova", "开启"),
+          QT_TRANSLATE_NOOP("kova", "关闭"), 0);
 inline constexpr FlagField kOptionSet = {.control = "RgOptionSet",
                                          .tab = 12,
-                                         .caption = "操作设置",
+                                         .caption = QT_TRANSLATE_NOOP("kova", "操作设置"),
                                          .kind = FieldKind::Radio,
                                          .lowBit = 6,
                                          .bits = 2,
-                                         .items = {"一键一灯", "二键二灯", "三键三灯"},
+                                         .items = {QT_TRANSLATE_NOOP("kova", "一键一灯"),
+                                                   QT_TRANSLATE_NOOP("kova", "二键二灯"),
+                                                   QT_TRANSLATE_NOOP("kova", "三键三灯")},
                                          .codes = {0, 1, 2},
                                          .shownItem = {0, 1, 2, 0},
                                          .initial = 0};
 inline constexpr FlagField kSensorSet = {.control = "RgSensorSet",
                                          .tab = 12,
-                                         .caption = "传感器设置",
+                                         .caption = QT_TRANSLATE_NOOP("kova", "传感器设置"),
                                          .kind = FieldKind::Radio,
                                          .lowBit = 4,
                                          .bits = 2,
-                                         .items = {"同时安装", "单反射安装", "单透射安装"},
+                                         .items = {QT_TRANSLATE_NOOP("kova", "同时安装"),
+                                                   QT_TRANSLATE_NOOP("kova", "单反射安装"),
+                                                   QT_TRANSLATE_NOOP("kova", "单透射安装")},
                                          .codes = {0, 1, 2},
                                          .shownItem = {0, 1, 2, 0},
                                          .initial = 1};
-inline constexpr FlagField kStrobeMode = Radio("RgCSMode", 12, "选通方式", 6, "双选通", "单选通", 0);
+inline constexpr FlagField kStrobeMode =
+    Radio("RgCSMode", 12, QT_TRANSLATE_NOOP("kova", "选通方式"), 6, QT_TRANSLATE_NOOP("kova", "双选通"),
+          QT_TRANSLATE_NOOP("kova", "单选通"), 0);
 
 // Rows as model A files them; model B files them elsewhere (FiledAt).
 inline constexpr ParamEntry kRowLabelLen{
@@ -118,8 +155,8 @@ inline constexpr ParamEntry kRowLabelLen{
     .kind = ParamKind::Word,
     .control = "LabelLen",
     .tab = 11,
-    .caption = "标签长度:",
-    .hint = "地址:0x00",
+    .caption = QT_TRANSLATE_NOOP("kova", "标签长度:"),
+    .hint = QT_TRANSLATE_NOOP("kova", "地址:0x00"),
     .section = "Label Len",
     .key = "LabelLen",
     .fileDefault = "400",
@@ -131,8 +168,8 @@ inline constexpr ParamEntry kRowFlagSeek{
     .kind = ParamKind::Word,
     .control = "FlagSeek",
     .tab = 3,
-    .caption = "寻找标记距离:",
-    .hint = "地址:0x02",
+    .caption = QT_TRANSLATE_NOOP("kova", "寻找标记距离:"),
+    .hint = QT_TRANSLATE_NOOP("kova", "地址:0x02"),
     .section = "Flag SeekL Distance",
     .key = "FlagSeek",
     .fileDefault = "0960",
@@ -144,8 +181,8 @@ inline constexpr ParamEntry kRowPrintBufferLen{
     .kind = ParamKind::Word,
     .control = "PrintBufferLen",
     .tab = 3,
-    .caption = "打印缓冲宽度:",
-    .hint = "地址:0x04",
+    .caption = QT_TRANSLATE_NOOP("kova", "打印缓冲宽度:"),
+    .hint = QT_TRANSLATE_NOOP("kova", "地址:0x04"),
     .section = "Print Buffer Len",
     .key = "PrintBufferLen",
     .fileDefault = "0050",
@@ -158,7 +195,7 @@ inline constexpr ParamEntry kRowTPH_Sensor_T{
     .control = "TPH_Sensor_T",
     .tab = 12,
     .caption = "TPH<--->S(T):",
-    .hint = "地址:0x05",
+    .hint = QT_TRANSLATE_NOOP("kova", "地址:0x05"),
     .section = "TPH To Sensor(T) Distance",
     .key = "TPH_Sensor_T",
     .fileDefault = "00E4",
@@ -171,7 +208,7 @@ inline constexpr ParamEntry kRowTPH_Sensor_F{
     .control = "TPH_Sensor_F",
     .tab = 12,
     .caption = "TPH<--->S(F):",
-    .hint = "地址:0x06",
+    .hint = QT_TRANSLATE_NOOP("kova", "地址:0x06"),
     .section = "TPH To Sensor(F) Distance",
     .key = "TPH_Sensor_F",
     .fileDefault = "0000",
@@ -184,7 +221,7 @@ inline constexpr ParamEntry kRowTphToTear{
     .control = "TphToTear",
     .tab = 12,
     .caption = "TPH<--->Teer:",
-    .hint = "地址:0x07",
+    .hint = QT_TRANSLATE_NOOP("kova", "地址:0x07"),
     .section = "Tph To Tear",
     .key = "TphToTear",
     .fileDefault = "00CC",
@@ -197,7 +234,7 @@ inline constexpr ParamEntry kRowTphToPeel{
     .control = "TphToPeel",
     .tab = 12,
     .caption = "TPH<--->Peer:",
-    .hint = "地址:0x08",
+    .hint = QT_TRANSLATE_NOOP("kova", "地址:0x08"),
     .section = "Tph To Peel",
     .key = "TphToPeel",
     .fileDefault = "00CC",
@@ -210,7 +247,7 @@ inline constexpr ParamEntry kRowTphToCutter{
     .control = "TphToCutter",
     .tab = 12,
     .caption = "TPH<--->Cut:",
-    .hint = "地址:0x09",
+    .hint = QT_TRANSLATE_NOOP("kova", "地址:0x09"),
     .section = "Tph To Cutter",
     .key = "TphToCutter",
     .fileDefault = "00CC",
@@ -222,8 +259,8 @@ inline constexpr ParamEntry kRowTphResolution{
     .kind = ParamKind::Word,
     .control = "TphResolution",
     .tab = 12,
-    .caption = "打印头分辨率:",
-    .hint = "地址:0x0E",
+    .caption = QT_TRANSLATE_NOOP("kova", "打印头分辨率:"),
+    .hint = QT_TRANSLATE_NOOP("kova", "地址:0x0E"),
     .section = "Tph Resolution",
     .key = "TphResolution",
     .fileDefault = "50",
@@ -235,8 +272,8 @@ inline constexpr ParamEntry kRowPrintSpeed{
     .kind = ParamKind::Word,
     .control = "PrintSpeed",
     .tab = 3,
-    .caption = "打印速度:",
-    .hint = "地址:0x0F",
+    .caption = QT_TRANSLATE_NOOP("kova", "打印速度:"),
+    .hint = QT_TRANSLATE_NOOP("kova", "地址:0x0F"),
     .section = "Print Speed",
     .key = "PrintSpeed",
     .fileDefault = "0048",
@@ -248,8 +285,8 @@ inline constexpr ParamEntry kRowFeedSpeed{
     .kind = ParamKind::Word,
     .control = "FeedSpeed",
     .tab = 12,
-    .caption = "进纸速度:",
-    .hint = "地址:0x10",
+    .caption = QT_TRANSLATE_NOOP("kova", "进纸速度:"),
+    .hint = QT_TRANSLATE_NOOP("kova", "地址:0x10"),
     .section = "Feed Speed",
     .key = "FeedSpeed",
     .fileDefault = "0048",
@@ -261,8 +298,8 @@ inline constexpr ParamEntry kRowBackFeedSpeed{
     .kind = ParamKind::Word,
     .control = "BackFeedSpeed",
     .tab = 12,
-    .caption = "退纸速度:",
-    .hint = "地址:0x11",
+    .caption = QT_TRANSLATE_NOOP("kova", "退纸速度:"),
+    .hint = QT_TRANSLATE_NOOP("kova", "地址:0x11"),
     .section = "Back Feed Speed",
     .key = "BackFeedSpeed",
     .fileDefault = "0048",
@@ -274,8 +311,8 @@ inline constexpr ParamEntry kRowHeatTime{
     .kind = ParamKind::Word,
     .control = "HeatTime",
     .tab = 3,
-    .caption = "打印浓度:",
-    .hint = "地址:0x12",
+    .caption = QT_TRANSLATE_NOOP("kova", "打印浓度:"),
+    .hint = QT_TRANSLATE_NOOP("kova", "地址:0x12"),
     .section = "Heat Time",
     .key = "HeatTime",
     .fileDefault = "0100",
@@ -287,8 +324,8 @@ inline constexpr ParamEntry kRowFlagAD{
     .kind = ParamKind::Word,
     .control = "FlagAD",
     .tab = 11,
-    .caption = "标记阈值:",
-    .hint = "地址:0x13",
+    .caption = QT_TRANSLATE_NOOP("kova", "标记阈值:"),
+    .hint = QT_TRANSLATE_NOOP("kova", "地址:0x13"),
     .section = "Flag AD",
     .key = "FlagAD",
     .fileDefault = "007F",
@@ -300,8 +337,8 @@ inline constexpr ParamEntry kRowPaperOutAD{
     .kind = ParamKind::Word,
     .control = "PaperOutAD",
     .tab = 11,
-    .caption = "缺纸阈值:",
-    .hint = "地址:0x14",
+    .caption = QT_TRANSLATE_NOOP("kova", "缺纸阈值:"),
+    .hint = QT_TRANSLATE_NOOP("kova", "地址:0x14"),
     .section = "Paper Out AD",
     .key = "PaperOutAD",
     .fileDefault = "007F",
@@ -313,8 +350,8 @@ inline constexpr ParamEntry kRowExitAD{
     .kind = ParamKind::Word,
     .control = "ExitAD",
     .tab = 11,
-    .caption = "存在阈值:",
-    .hint = "地址:0x15",
+    .caption = QT_TRANSLATE_NOOP("kova", "存在阈值:"),
+    .hint = QT_TRANSLATE_NOOP("kova", "地址:0x15"),
     .section = "Exit AD",
     .key = "ExitAD",
     .fileDefault = "007F",
@@ -326,8 +363,8 @@ inline constexpr ParamEntry kRowRibbonAD{
     .kind = ParamKind::Word,
     .control = "RibbonAD",
     .tab = 11,
-    .caption = "色带阈值:",
-    .hint = "地址:0x16",
+    .caption = QT_TRANSLATE_NOOP("kova", "色带阈值:"),
+    .hint = QT_TRANSLATE_NOOP("kova", "地址:0x16"),
     .section = "Ribbon AD",
     .key = "RibbonAD",
     .fileDefault = "007F",
@@ -339,8 +376,8 @@ inline constexpr ParamEntry kRowTearOffAdjust{
     .kind = ParamKind::Word,
     .control = "TearOffAdjust",
     .tab = 3,
-    .caption = "撕离位置调整:",
-    .hint = "地址:0x18",
+    .caption = QT_TRANSLATE_NOOP("kova", "撕离位置调整:"),
+    .hint = QT_TRANSLATE_NOOP("kova", "地址:0x18"),
     .section = "Tear Off Adjust",
     .key = "TearOffAdjust",
     .fileDefault = "0100",
@@ -352,8 +389,8 @@ inline constexpr ParamEntry kRowPeelOffAdjust{
     .kind = ParamKind::Word,
     .control = "PeelOffAdjust",
     .tab = 3,
-    .caption = "剥离位置调整:",
-    .hint = "地址:0x19",
+    .caption = QT_TRANSLATE_NOOP("kova", "剥离位置调整:"),
+    .hint = QT_TRANSLATE_NOOP("kova", "地址:0x19"),
     .section = "Peel Off Adjust",
     .key = "PeelOffAdjust",
     .fileDefault = "0100",
@@ -365,8 +402,8 @@ inline constexpr ParamEntry kRowCutterOffAdjust{
     .kind = ParamKind::Word,
     .control = "CutterOffAdjust",
     .tab = 3,
-    .caption = "切纸位置调整:",
-    .hint = "地址:0x1A",
+    .caption = QT_TRANSLATE_NOOP("kova", "切纸位置调整:"),
+    .hint = QT_TRANSLATE_NOOP("kova", "地址:0x1A"),
     .section = "Cutter Off Adjust",
     .key = "CutterOffAdjust",
     .fileDefault = "0100",
@@ -378,8 +415,8 @@ inline constexpr ParamEntry kRowPrintYAdjust{
     .kind = ParamKind::Word,
     .control = "PrintYAdjust",
     .tab = 3,
-    .caption = "打印纵向调整:",
-    .hint = "地址:0x1B",
+    .caption = QT_TRANSLATE_NOOP("kova", "打印纵向调整:"),
+    .hint = QT_TRANSLATE_NOOP("kova", "地址:0x1B"),
     .section = "Print Y Adjust",
     .key = "PrintYAdjust",
     .fileDefault = "0000",
@@ -391,8 +428,8 @@ inline constexpr ParamEntry kRowPrintXAdjust{
     .kind = ParamKind::Word,
     .control = "PrintXAdjust",
     .tab = 3,
-    .caption = "打印横向调整:",
-    .hint = "地址:0x1C",
+    .caption = QT_TRANSLATE_NOOP("kova", "打印横向调整:"),
+    .hint = QT_TRANSLATE_NOOP("kova", "地址:0x1C"),
     .section = "Print X Adjust",
     .key = "PrintXAdjust",
     .fileDefault = "0000",
@@ -403,7 +440,8 @@ inline constexpr ParamEntry kRowSystemSet1{
     .address = 0x1D,
     .kind = ParamKind::Flags,
     .tab = 3,
-    .hint = "地址:0x1D",
+    .caption = QT_TRANSLATE_NOOP("kova", "系统设置1"),
+    .hint = QT_TRANSLATE_NOOP("kova", "地址:0x1D"),
     .filter = KeyFilter::None,
     .maxLength = 0,
     .keepMask = 0xFF05,
@@ -418,7 +456,8 @@ inline constexpr ParamEntry kRowSystemSet2{
     .address = 0x1E,
     .kind = ParamKind::Flags,
     .tab = 3,
-    .hint = "地址:0x1E",
+    .caption = QT_TRANSLATE_NOOP("kova", "系统设置2"),
+    .hint = QT_TRANSLATE_NOOP("kova", "地址:0x1E"),
     .filter = KeyFilter::None,
     .maxLength = 0,
     .keepMask = 0xFF00,
@@ -434,8 +473,8 @@ inline constexpr ParamEntry kRowRgBaudeRate{
     .kind = ParamKind::Baud,
     .control = "RgBaudeRate",
     .tab = 11,
-    .caption = "每秒位数",
-    .hint = "地址:0x21",
+    .caption = QT_TRANSLATE_NOOP("kova", "每秒位数"),
+    .hint = QT_TRANSLATE_NOOP("kova", "地址:0x21"),
     .filter = KeyFilter::None,
     .maxLength = 0,
     .initialItem = 2,
@@ -450,8 +489,8 @@ inline constexpr ParamEntry kRowSystemBufferSize{
     .kind = ParamKind::Word,
     .control = "SystemBufferSize",
     .tab = 12,
-    .caption = "系统缓冲:",
-    .hint = "地址:0x22",
+    .caption = QT_TRANSLATE_NOOP("kova", "系统缓冲:"),
+    .hint = QT_TRANSLATE_NOOP("kova", "地址:0x22"),
     .section = "System Buffer Size",
     .key = "SystemBufferSize",
     .fileDefault = "0020",
@@ -463,8 +502,8 @@ inline constexpr ParamEntry kRowMotorSpeedUpBeging{
     .kind = ParamKind::Word,
     .control = "MotorSpeedUpBeging",
     .tab = 12,
-    .caption = "电机加速起速:",
-    .hint = "地址:0x23",
+    .caption = QT_TRANSLATE_NOOP("kova", "电机加速起速:"),
+    .hint = QT_TRANSLATE_NOOP("kova", "地址:0x23"),
     .section = "Motor SpeedUp Beging",
     .key = "MotorSpeedUpBeging",
     .fileDefault = "0044",
@@ -476,8 +515,8 @@ inline constexpr ParamEntry kRowMotorSpeedUpEnd{
     .kind = ParamKind::Word,
     .control = "MotorSpeedUpEnd",
     .tab = 12,
-    .caption = "电机加速终速:",
-    .hint = "地址:0x24",
+    .caption = QT_TRANSLATE_NOOP("kova", "电机加速终速:"),
+    .hint = QT_TRANSLATE_NOOP("kova", "地址:0x24"),
     .section = "Motor SpeedUp End",
     .key = "MotorSpeedUpEnd",
     .fileDefault = "0048",
@@ -489,8 +528,8 @@ inline constexpr ParamEntry kRowMotorSpeedUpStep{
     .kind = ParamKind::Word,
     .control = "MotorSpeedUpStep",
     .tab = 12,
-    .caption = "电机加速步数:",
-    .hint = "地址:0x25",
+    .caption = QT_TRANSLATE_NOOP("kova", "电机加速步数:"),
+    .hint = QT_TRANSLATE_NOOP("kova", "地址:0x25"),
     .section = "Motor SpeedUp Step",
     .key = "MotorSpeedUpStep",
     .fileDefault = "0040",
@@ -502,8 +541,8 @@ inline constexpr ParamEntry kRowTphStorbeTimeMin{
     .kind = ParamKind::Word,
     .control = "TphStorbeTimeMin",
     .tab = 12,
-    .caption = "最小选通:",
-    .hint = "地址:0x26",
+    .caption = QT_TRANSLATE_NOOP("kova", "最小选通:"),
+    .hint = QT_TRANSLATE_NOOP("kova", "地址:0x26"),
     .section = "TphStorbe Time Min",
     .key = "TphStorbeTimeMin",
     .fileDefault = "012C",
@@ -515,8 +554,8 @@ inline constexpr ParamEntry kRowValidSpeed{
     .kind = ParamKind::Word,
     .control = "ValidSpeed",
     .tab = 12,
-    .caption = "速度上下限制:",
-    .hint = "地址:0x28",
+    .caption = QT_TRANSLATE_NOOP("kova", "速度上下限制:"),
+    .hint = QT_TRANSLATE_NOOP("kova", "地址:0x28"),
     .section = "Valid Speed",
     .key = "ValidSpeed",
     .fileDefault = "4C47",

@@ -1,3 +1,4 @@
+#include "platform/Language.h"
 #include "devicetest/DeviceTest.h"
 
 #include <algorithm>
@@ -169,7 +170,7 @@ DeviceTestOutcome Authenticate(DeviceTestContext& d, const ShowText& show)
         return DeviceTestOutcome::NoReply;
     }
     const bool passed = AuthReplyMatches(reply);
-    show((passed ? kDtAuthPassed : kDtAuthFailed) + FormatAuthReply(reply));
+    show(Tr(passed ? kDtAuthPassed : kDtAuthFailed) + FormatAuthReply(reply));
     return passed ? DeviceTestOutcome::Done : DeviceTestOutcome::AuthFailed;
 }
 

@@ -5,11 +5,12 @@
 
 #include "link/PortIO.h"
 #include "link/SerialConnect.h"
+#include "platform/Language.h"
 
 namespace kova {
 
 inline constexpr const char* kMsgUsbApiNotOpen = "Can't open the USB port!";
-inline constexpr const char* kMsgUsbClassNotOpen = "USB接口没有打开!";
+inline constexpr const char* kMsgUsbClassNotOpen = QT_TRANSLATE_NOOP("kova", "USB接口没有打开!");
 
 // Before a new link: the serial port, the parallel port and an API-mode
 // printer are closed; a class-mode printer too when another kind is chosen.

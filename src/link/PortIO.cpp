@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "text/stringoperation.h"
+#include "platform/Language.h"
 
 namespace kova {
 
@@ -12,7 +13,7 @@ constexpr std::int64_t kYReplyWindowMs = 1000;
 constexpr std::int64_t kProbeSettleMs = 100;
 // The most a USB read asks for at once.
 constexpr std::size_t kUsbTransferMax = 4096;
-constexpr const char* kOutputStuckText = "打印机没有及时收下数据";
+constexpr const char* kOutputStuckText = QT_TRANSLATE_NOOP("kova", "打印机没有及时收下数据");
 
 int ClampWait(std::int64_t ms)
 {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include "platform/Language.h"
 
 namespace kova {
 
@@ -57,7 +58,9 @@ ConnectResult ConnectSerial(PortIO& link, const SerialChoice& choice)
     const std::string name = AcceptPortName(choice.name);
     if (name.empty()) {
         std::string why =
-            choice.name.empty() ? std::string("没有给出端口名称") : choice.name + ": 既不是 COM 端口名,也不是串口设备";
+            choice.name.empty()
+                ? Tr(std::string_view(QT_TRANSLATE_NOOP("kova", "没有给出端口名称")))
+                : Arg(Tr(QT_TRANSLATE_NOOP("kova", "%1: 既不是 COM 端口名,也不是串口设备")), {choice.name});
         return {ConnectOutcome::BadName, std::string(kMsgBadPortName) + "\n" + why};
     }
     link.WriteTimeout = kConnectWriteTimeout;

@@ -5,14 +5,15 @@
 #include <vector>
 
 #include "link/PortIO.h"
+#include "platform/Language.h"
 
 namespace kova {
 
 inline constexpr int kBaudRates[] = {2400, 4800, 9600, 19200, 38400, 56000, 57600, 115200};
-inline constexpr const char* kMsgBadPortName = "输入端口错误,请输入正确的端口名称";
-inline constexpr const char* kMsgSerialNotOpen = "串口没有打开";
-inline constexpr const char* kMsgPortNotOpen = "端口没有打开";
-inline constexpr const char* kMsgOpenPortFirst = "端口没有打开,请先打开端口!";
+inline constexpr const char* kMsgBadPortName = QT_TRANSLATE_NOOP("kova", "输入端口错误,请输入正确的端口名称");
+inline constexpr const char* kMsgSerialNotOpen = QT_TRANSLATE_NOOP("kova", "串口没有打开");
+inline constexpr const char* kMsgPortNotOpen = QT_TRANSLATE_NOOP("kova", "端口没有打开");
+inline constexpr const char* kMsgOpenPortFirst = QT_TRANSLATE_NOOP("kova", "端口没有打开,请先打开端口!");
 
 struct SerialChoice {
     std::string name; // as typed: COMn or a device path

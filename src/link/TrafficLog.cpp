@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "platform/AppTexts.h"
+#include "platform/Language.h"
 #include "text/Gbk.h"
 #include "text/stringoperation.h"
 
@@ -19,9 +20,9 @@ namespace kova {
 
 namespace {
 
-constexpr const char* kSentText = "发送";
-constexpr const char* kReceivedText = "接收";
-constexpr const char* kBytesText = "字节";
+constexpr const char* kSentText = QT_TRANSLATE_NOOP("kova", "发送");
+constexpr const char* kReceivedText = QT_TRANSLATE_NOOP("kova", "接收");
+constexpr const char* kBytesText = QT_TRANSLATE_NOOP("kova", "字节");
 
 std::int64_t SystemWallMs()
 {
@@ -75,10 +76,11 @@ std::string FormatTrafficLine(const TrafficLine& line)
     std::string hex = BytesToHex(line.bytes, line.bytes.size());
     while (hex.ends_with(' '))
         hex.pop_back();
-    std::string text = Cat({TimeOfDay(line.wallMs), " ", line.sent ? kSentText : kReceivedText, " ", hex});
+    std::string text =
+        Cat({TimeOfDay(line.wallMs), " ", Tr(line.sent ? kSentText : kReceivedText), " ", hex});
     const bool more = line.count > line.bytes.size();
     if (more)
-        text += Cat({" … (", std::to_string(line.count), " ", kBytesText, ")"});
+        text += Cat({" … (", std::to_string(line.count), " ", Tr(kBytesText), ")"});
     text += Cat({" | ", Visible(line.bytes), more ? "…" : ""});
     return text;
 }
@@ -172,7 +174,8 @@ bool TrafficFile::open(const std::string& path, std::string& error, bool replace
     const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = path + ": " + (fd < 0 ? std::system_category().message(errno) : std::string(kNotRegularFile));
+        error =
+            path + ": " + (fd < 0 ? std::system_category().message(errno) : std::string(Tr(kNotRegularFile)));
         if (fd >= 0)
             ::close(fd);
         return false;

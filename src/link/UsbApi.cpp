@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <tuple>
+#include "platform/Language.h"
 
 namespace kova {
 
@@ -21,17 +22,18 @@ std::string UsbError::describe() const
     switch (code) {
     case EACCES:
     case EPERM:
-        reason = "没有权限:请加入 lp 组 (sudo usermod -aG lp $USER) 后重新登录;如仍不行,请加一条 udev "
-                 "规则把打印机交给该组,例如 "
-                 "SUBSYSTEM==\"usb\", ATTRS{idVendor}==\"xxxx\", GROUP=\"lp\", MODE=\"0660\"";
+        reason = Tr(QT_TRANSLATE_NOOP(
+            "kova", "没有权限:请加入 lp 组 (sudo usermod -aG lp $USER) 后重新登录;如仍不行,请加一条 udev "
+                    "规则把打印机交给该组,例如 "));
+        reason += "SUBSYSTEM==\"usb\", ATTRS{idVendor}==\"xxxx\", GROUP=\"lp\", MODE=\"0660\"";
         break;
     case EBUSY:
-    case EWOULDBLOCK: reason = "打印机忙:另一个程序正占用它"; break;
+    case EWOULDBLOCK: reason = Tr(QT_TRANSLATE_NOOP("kova", "打印机忙:另一个程序正占用它")); break;
     case ENOENT:
     case ENXIO:
-    case ENODEV: reason = "没有这个设备"; break;
-    case EIO: reason = "打印机已不在 (已拔出或已关机)"; break;
-    case ETIMEDOUT: reason = "打印机没有及时收下数据"; break;
+    case ENODEV: reason = Tr(QT_TRANSLATE_NOOP("kova", "没有这个设备")); break;
+    case EIO: reason = Tr(QT_TRANSLATE_NOOP("kova", "打印机已不在 (已拔出或已关机)")); break;
+    case ETIMEDOUT: reason = Tr(QT_TRANSLATE_NOOP("kova", "打印机没有及时收下数据")); break;
     default: reason = std::strerror(code);
     }
     return device.empty() ? reason : device + ": " + reason;

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include "platform/Language.h"
 
 namespace kova {
 
@@ -17,10 +18,11 @@ inline std::string Cat(std::initializer_list<std::string_view> parts)
     return text;
 }
 
-inline constexpr const char* kAppTitle = "Vexa条码打印机调测软件";
+inline constexpr const char* kAppTitle = QT_TRANSLATE_NOOP("kova", "Vexa条码打印机调测软件");
 inline constexpr const char* kHelpFile = "ZarEdiDaze.chm";
-inline constexpr const char* kTextFilter = "文本文件(*.txt)|*.txt|所有文件(*.*)|*.*";
-inline constexpr const char* kMsgOpenPortFirstText = "端口没有打开,请先打开端口!";
-inline constexpr const char* kNotRegularFile = "不是普通文件";
+inline constexpr const char* kTextFilter =
+    QT_TRANSLATE_NOOP("kova", "文本文件(*.txt)|*.txt|所有文件(*.*)|*.*");
+inline constexpr const char* kMsgOpenPortFirstText = QT_TRANSLATE_NOOP("kova", "端口没有打开,请先打开端口!");
+inline constexpr const char* kNotRegularFile = QT_TRANSLATE_NOOP("kova", "不是普通文件");
 
 } // namespace kova

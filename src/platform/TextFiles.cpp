@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "platform/AppTexts.h"
+#include "platform/Language.h"
 
 namespace kova {
 
@@ -99,7 +100,8 @@ int OpenRegularFile(const std::string& path, std::string& error)
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const int err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         ::close(fd);
-        error = path + ": " + (err == EISDIR ? std::system_category().message(err) : std::string(kNotRegularFile));
+        error = path + ": " +
+                (err == EISDIR ? std::system_category().message(err) : std::string(Tr(kNotRegularFile)));
         return -1;
     }
     // Reads of a regular file never block; the flag only kept open() from waiting.
@@ -115,7 +117,8 @@ std::string CheckOutputFile(const std::string& path)
     if (::stat(target.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode))
             return path + ": " +
-                   (S_ISDIR(st.st_mode) ? std::system_category().message(EISDIR) : std::string(kNotRegularFile));
+                   (S_ISDIR(st.st_mode) ? std::system_category().message(EISDIR)
+                                        : std::string(Tr(kNotRegularFile)));
         if (::access(target.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0)
             return path + ": " + std::system_category().message(EACCES);
         return {};
@@ -217,7 +220,8 @@ bool SaveBytesReporting(const std::string& path, std::string_view bytes, Prompt&
     std::string error;
     if (WriteFileReplacing(path, bytes, error))
         return true;
-    prompt.message(std::string("保存文件失败") + "\n" + error, kAppTitle, Icon::Error);
+    prompt.message(std::string(QT_TRANSLATE_NOOP("kova", "保存文件失败")) + "\n" + error, kAppTitle,
+                   Icon::Error);
     return false;
 }
 

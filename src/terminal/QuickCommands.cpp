@@ -2,17 +2,19 @@
 
 #include "platform/AppTexts.h"
 #include "text/Gbk.h"
+#include "platform/Language.h"
 
 namespace kova {
 
 namespace {
 
-constexpr const char* kMsgResetDone = "打印机复位成功,请关闭打印机重新进行连接!";
-constexpr const char* kMsgSendFailedBang = "数据发送失败!";
-constexpr const char* kMsgSendFailed = "发送数据失败";
+constexpr const char* kMsgResetDone = QT_TRANSLATE_NOOP("kova", "打印机复位成功,请关闭打印机重新进行连接!");
+constexpr const char* kMsgSendFailedBang = QT_TRANSLATE_NOOP("kova", "数据发送失败!");
+constexpr const char* kMsgSendFailed = QT_TRANSLATE_NOOP("kova", "发送数据失败");
 constexpr const char* kAskClearFonts =
-    "你确定清空所有字库吗?如果清空,打印机将不能工作,除非重新下载打印机内部字体!";
-constexpr const char* kNoticeClearFonts = "清空字库大约需要10分钟的时间,在这段时间中,请不要进行任何操作!";
+    QT_TRANSLATE_NOOP("kova", "你确定清空所有字库吗?如果清空,打印机将不能工作,除非重新下载打印机内部字体!");
+constexpr const char* kNoticeClearFonts =
+    QT_TRANSLATE_NOOP("kova", "清空字库大约需要10分钟的时间,在这段时间中,请不要进行任何操作!");
 constexpr int kQueryPauseMs = 300;
 constexpr int kReplyWaitMs = 100;
 constexpr int kUsbResetPauseMs = 2000;
@@ -48,7 +50,7 @@ QuickOutcome Query(QuickContext& q, std::string_view bytes, std::uint32_t timeou
     } else {
         const std::string reply = Shown(q.link.ReadReply(q.clock, kReplyWaitMs));
         if (shown == ReplyShown::Always || !reply.empty())
-            q.prompt.message(prefix + reply, caption, Icon::Information);
+            q.prompt.message(Tr(prefix) + reply, caption, Icon::Information);
         if (reply.empty())
             outcome = QuickOutcome::NoReply;
     }
@@ -106,7 +108,8 @@ QuickOutcome PrintSelfTest(QuickContext& q)
 
 QuickOutcome QueryVersion(QuickContext& q)
 {
-    return Query(q, "\x02v", 3000, kCaptionVersion, kMsgSendFailed, "版本号是:", ReplyShown::Always);
+    return Query(q, "\x02v", 3000, kCaptionVersion, kMsgSendFailed, QT_TRANSLATE_NOOP("kova", "版本号是:"),
+                 ReplyShown::Always);
 }
 
 QuickOutcome QueryFonts(QuickContext& q)

@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/Prompt.h"
 #include "platform/ReceiveControl.h"
+#include "platform/Language.h"
 
 namespace kova {
 
@@ -26,13 +27,13 @@ struct ResetResult {
     bool usbClosed = false; // the status bar goes back to "端口名称:"
 };
 
-inline constexpr const char* kCaptionReset = "复位";
-inline constexpr const char* kCaptionSelfTest = "打印自检页";
-inline constexpr const char* kCaptionVersion = "查询版本号";
-inline constexpr const char* kCaptionFonts = "查询字库";
-inline constexpr const char* kCaptionBitmaps = "查询位图";
-inline constexpr const char* kCaptionClearFonts = "清空字库";
-inline constexpr const char* kPanelAfterUsbReset = "端口名称:";
+inline constexpr const char* kCaptionReset = QT_TRANSLATE_NOOP("kova", "复位");
+inline constexpr const char* kCaptionSelfTest = QT_TRANSLATE_NOOP("kova", "打印自检页");
+inline constexpr const char* kCaptionVersion = QT_TRANSLATE_NOOP("kova", "查询版本号");
+inline constexpr const char* kCaptionFonts = QT_TRANSLATE_NOOP("kova", "查询字库");
+inline constexpr const char* kCaptionBitmaps = QT_TRANSLATE_NOOP("kova", "查询位图");
+inline constexpr const char* kCaptionClearFonts = QT_TRANSLATE_NOOP("kova", "清空字库");
+inline constexpr const char* kPanelAfterUsbReset = QT_TRANSLATE_NOOP("kova", "端口名称:");
 
 ResetResult ResetPrinter(QuickContext& q);
 QuickOutcome PrintSelfTest(QuickContext& q);

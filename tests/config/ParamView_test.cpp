@@ -47,13 +47,13 @@ TEST(ParamView, EachParameterWithWhatItsValueMeans)
     const Case cases[] = {
         {ModelA(), a, "LabelLen", "标签长度 | LabelLen = 0400 | 1024"},
         {ModelA(), a, "SystemSet1",
-         "System Set 1 | SystemSet1 = 0070 | 打印方式: 热敏, 纸张类型: 连续纸, 出纸方式: 回卷, 双缓冲区打印: 是, "
+         "系统设置1 | SystemSet1 = 0070 | 打印方式: 热敏, 纸张类型: 连续纸, 出纸方式: 回卷, 双缓冲区打印: 是, "
          "标记使用模式: 标记"},
         {ModelA(), a, "BundSet", "每秒位数 | BundSet = C | 56000"},
         {ModelA(), a, "PrintTicketNumber", "张数记录(张) | PrintTicketNumber = 4294967295 | 4294967295"},
         {ModelA(), a, "UsbMode", "USB通讯模式 | UsbMode = 0001 | 类模式"},
         {ModelA(), a, "UserId", "客户身份验证ID | UserId = — | 文件中没有"},
-        {ModelB(), b, "SystemSet5", "System Set 5 | SystemSet5 = 0089 | 校验时打印图形: 否, 字体平滑放大: 关闭, 蜂鸣器: 开启"},
+        {ModelB(), b, "SystemSet5", "系统设置5 | SystemSet5 = 0089 | 校验时打印图形: 否, 字体平滑放大: 关闭, 蜂鸣器: 开启"},
         {ModelB(), b, "BundSet", "每秒位数 | BundSet = 9 | 38400"},
     };
     for (const Case& c : cases)
@@ -98,7 +98,7 @@ TEST(ParamView, OnlyValuesThePrinterWouldTakeDifferentlyDiffer)
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "客户身份验证ID | UserId: 0001 → — (1 → 文件中没有)",
                          "打印头宽度 | TphWidth: 0340 → 0360 (832 → 864)",
-                         "System Set 1 | SystemSet1: 0070 → 70F0 (打印方式: 热敏 → 热转印)",
+                         "系统设置1 | SystemSet1: 0070 → 70F0 (打印方式: 热敏 → 热转印)",
                      }));
     EXPECT_TRUE(CompareParams(ModelA(), after, after).empty());
 }

@@ -30,10 +30,17 @@ inline std::string Quote(const std::string& s)
     return q + "'";
 }
 
-inline Result Kova(const std::vector<std::string>& args)
+// kova picks its language from these; the tests say which, whatever the machine's locale.
+inline constexpr const char* kLocaleVariables[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+
+// lang is LANG's value; the other locale variables are unset.
+inline Result Kova(const std::vector<std::string>& args, const std::string& lang = "C")
 {
     const std::string out = TempFile("kova-out"), err = TempFile("kova-err");
-    std::string cmd = Quote(KOVA_BIN);
+    std::string cmd = "env";
+    for (const char* name : kLocaleVariables)
+        cmd.append(" -u ").append(name);
+    cmd += " LANG=" + Quote(lang) + " " + Quote(KOVA_BIN);
     for (const auto& a : args)
         cmd.append(" ").append(Quote(a));
     cmd += " </dev/null >" + Quote(out) + " 2>" + Quote(err);
@@ -58,6 +65,9 @@ public:
             std::freopen("/dev/null", "r", stdin);
             std::freopen(out_.c_str(), "w", stdout);
             std::freopen(err_.c_str(), "w", stderr);
+            for (const char* name : kLocaleVariables)
+                ::unsetenv(name);
+            ::setenv("LANG", "C", 1);
             std::vector<char*> argv{const_cast<char*>(KOVA_BIN)};
             for (const std::string& a : args)
                 argv.push_back(const_cast<char*>(a.c_str()));

@@ -101,6 +101,29 @@ TEST_F(KovaTest, ExitStatusesSayWhatWentWrong)
     }
 }
 
+TEST(KovaLanguage, MessagesFollowTheLocale)
+{
+    struct Case {
+        std::string lang;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"C", "kova: 没有数据发送"},
+        {"zh_CN.UTF-8", "kova: 没有数据发送"},
+        {"en_US.UTF-8", "kova: No data to send"},
+        {"en_GB.UTF-8", "kova: No data to send"},
+    };
+    for (const Case& c : cases) {
+        Result r = Kova({"send", "--port", "/dev/ttyS0", ""}, c.lang);
+        EXPECT_EQ(r.status, 2) << c.lang;
+        EXPECT_EQ(r.err, std::string(c.says) + "\n") << c.lang;
+    }
+    // The first line translated, the system's detail kept.
+    Result r = Kova({"send", "--port", "COM0", "x"}, "en_US.UTF-8");
+    EXPECT_EQ(r.err, "kova: Wrong port, please enter a correct port name\n  COM0: neither a COM port name "
+                     "nor a serial device\n");
+}
+
 TEST(KovaPorts, ListsALinkedSimulator)
 {
     TempDir temp("kova-ports");

@@ -5,6 +5,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "platform/forms/AppSetup.h"
+
 namespace kova {
 
 namespace {
@@ -26,12 +28,12 @@ TCompareTable::TCompareTable(const std::vector<ParamChange>& changes, const QStr
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("CompareTable"));
-    setWindowTitle(QString::fromUtf8("比较文件"));
+    setWindowTitle(Tq(QT_TRANSLATE_NOOP("kova", "比较文件")));
     auto* table = new QTableWidget(static_cast<int>(changes.size()), 5, this);
     table->setObjectName(QStringLiteral("Changes"));
     table->setHorizontalHeaderLabels(
-        {QString::fromUtf8("参数"), QString::fromUtf8("键"), QString::fromUtf8("对话框"), fileName,
-         QString::fromUtf8("含义")});
+        {Tq(QT_TRANSLATE_NOOP("kova", "参数")), Tq(QT_TRANSLATE_NOOP("kova", "键")),
+         Tq(QT_TRANSLATE_NOOP("kova", "对话框")), fileName, Tq(QT_TRANSLATE_NOOP("kova", "含义"))});
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->verticalHeader()->hide();
     for (int row = 0; row < table->rowCount(); ++row) {

@@ -29,17 +29,21 @@
 #include "config/ParamView.h"
 #include "config/forms/CompareTable.h"
 #include "platform/AppTexts.h"
+#include "platform/forms/AppSetup.h"
 #include "platform/forms/OffUiJob.h"
 #include "platform/forms/QtPrompt.h"
+#include "platform/Language.h"
 
 namespace kova {
 
 namespace {
 
-constexpr const char* kPanelPrefix = "端口名称 ： ";
-constexpr const char* kReadingText = "读取";
-constexpr const char* kWritingText = "写入";
-constexpr const char* kReadCancelledText = "读取已取消";
+constexpr const char* kPanelPrefix = QT_TRANSLATE_NOOP("kova", "端口名称 ： ");
+constexpr const char* kReadingText = QT_TRANSLATE_NOOP("kova", "读取");
+constexpr const char* kWritingText = QT_TRANSLATE_NOOP("kova", "写入");
+// A radio button shows its item translated and keeps the model's text here.
+constexpr const char* kItemProperty = "kovaItem";
+constexpr const char* kReadCancelledText = QT_TRANSLATE_NOOP("kova", "读取已取消");
 constexpr const char* kFilterProperty = "kovaKeyFilter";
 constexpr const char* kColumnsProperty = "kovaColumns";
 // A line edit's frame and margins around its text.
@@ -50,7 +54,7 @@ constexpr int kPageMargins = 30;
 
 QString Q(std::string_view utf8)
 {
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    return Tq(utf8);
 }
 
 bool KeyAccepted(KeyFilter filter, QChar key)
@@ -106,7 +110,9 @@ void TParamDialog::buildControls()
 {
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    const std::pair<int, const char*> sheets[] = {{3, "常用设置"}, {11, "高级设置"}, {12, "机器特性设置"}};
+    const std::pair<int, const char*> sheets[] = {{3, QT_TRANSLATE_NOOP("kova", "常用设置")},
+                                                  {11, QT_TRANSLATE_NOOP("kova", "高级设置")},
+                                                  {12, QT_TRANSLATE_NOOP("kova", "机器特性设置")}};
     for (const auto& [tab, caption] : sheets) {
         auto* sheet = new QWidget;
         sheet->setObjectName(QStringLiteral("TabSheet%1").arg(tab));
@@ -151,11 +157,11 @@ void TParamDialog::buildControls()
         button->setAutoDefault(false);
         return button;
     };
-    btnReadPrint = makeButton("btnReadPrint", "读打印机");
-    btnSetPrint = makeButton("btnSetPrint", "更新配置");
-    btnReadFile = makeButton("btnReadFile", "读文件");
-    btnWrintFile = makeButton("btnWrintFile", "写文件");
-    btnCompare = makeButton("btnCompare", "比较文件");
+    btnReadPrint = makeButton("btnReadPrint", QT_TRANSLATE_NOOP("kova", "读打印机"));
+    btnSetPrint = makeButton("btnSetPrint", QT_TRANSLATE_NOOP("kova", "更新配置"));
+    btnReadFile = makeButton("btnReadFile", QT_TRANSLATE_NOOP("kova", "读文件"));
+    btnWrintFile = makeButton("btnWrintFile", QT_TRANSLATE_NOOP("kova", "写文件"));
+    btnCompare = makeButton("btnCompare", QT_TRANSLATE_NOOP("kova", "比较文件"));
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -258,7 +264,7 @@ void TParamDialog::fillRadioGroup(QWidget* group, const ControlValue& value)
         wanted << QString::fromStdString(item);
     QStringList current;
     for (QAbstractButton* button : buttons->buttons())
-        current << button->text();
+        current << button->property(kItemProperty).toString();
     if (current != wanted) {
         // The baud list gains and loses "56000", so the buttons follow the items.
         for (QAbstractButton* button : buttons->buttons()) {
@@ -266,7 +272,8 @@ void TParamDialog::fillRadioGroup(QWidget* group, const ControlValue& value)
             delete button;
         }
         for (int i = 0; i < wanted.size(); ++i) {
-            auto* radio = new QRadioButton(wanted[i], group);
+            auto* radio = new QRadioButton(Q(wanted[i].toStdString()), group);
+            radio->setProperty(kItemProperty, wanted[i]);
             radio->setObjectName(group->objectName() + QStringLiteral("_%1").arg(i));
             radio->setFixedHeight(QFontMetrics(font()).height() + 4);
             buttons->addButton(radio, i);
@@ -482,7 +489,7 @@ void TParamDialog::takeModel()
             QButtonGroup* buttons = GroupButtons(widget);
             value.items.clear();
             for (QAbstractButton* button : buttons->buttons())
-                value.items.push_back(button->text().toStdString());
+                value.items.push_back(button->property(kItemProperty).toString().toStdString());
             value.index = buttons->checkedId();
         }
     }

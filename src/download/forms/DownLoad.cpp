@@ -9,8 +9,10 @@
 #include <thread>
 
 #include "download/DownLoad.h"
+#include "platform/forms/AppSetup.h"
 #include "platform/forms/OffUiJob.h"
 #include "platform/forms/QtPrompt.h"
+#include "platform/Language.h"
 
 namespace kova {
 
@@ -18,7 +20,7 @@ namespace {
 
 QString U(const char* utf8)
 {
-    return QString::fromUtf8(utf8);
+    return Tq(utf8);
 }
 
 } // namespace
@@ -36,11 +38,11 @@ TDownDialog::TDownDialog(PortIO& link, Prompt& prompt, QWidget* parent)
     EtDownFile->setReadOnly(true);
     EtDownFile->setEnabled(false);
     EtDownFile->setGeometry(10, 12, 412, 24);
-    Button1 = new QPushButton(U("浏览"), this);
+    Button1 = new QPushButton(U(QT_TRANSLATE_NOOP("kova", "浏览")), this);
     Button1->setObjectName("Button1");
     Button1->setGeometry(246, 46, 80, 26);
     connect(Button1, &QPushButton::clicked, this, &TDownDialog::Button1Click);
-    BtDownLoad = new QPushButton(U("下载"), this);
+    BtDownLoad = new QPushButton(U(QT_TRANSLATE_NOOP("kova", "下载")), this);
     BtDownLoad->setObjectName("BtDownLoad");
     BtDownLoad->setGeometry(342, 46, 80, 26);
     BtDownLoad->setEnabled(false);

@@ -19,20 +19,22 @@
 #include <initializer_list>
 #include <thread>
 
+#include "platform/forms/AppSetup.h"
 #include "platform/forms/QtPrompt.h"
+#include "platform/Language.h"
 
 namespace kova {
 
 namespace {
 
-constexpr const char* kCaption = "端口设置";
-constexpr const char* kPanelPrefix = "端口名称： ";
+constexpr const char* kCaption = QT_TRANSLATE_NOOP("kova", "端口设置");
+constexpr const char* kPanelPrefix = QT_TRANSLATE_NOOP("kova", "端口名称： ");
 constexpr int kDefaultBaudIndex = 4; // 38400
 
 // The main window's commands that need an open serial link.
 QString Q(const char* utf8)
 {
-    return QString::fromUtf8(utf8);
+    return Tq(utf8);
 }
 
 QComboBox* MakeList(QWidget* owner, const char* name, std::initializer_list<const char*> items, int selected)
@@ -77,10 +79,10 @@ TSetPort::TSetPort(PortIO& link, PortSetState& state, Prompt& prompt, PortSetHos
 
 void TSetPort::buildControls()
 {
-    RbCom = MakeRadio(this, "RbCom", "串口");
-    RbLpt = MakeRadio(this, "RbLpt", "并口");
-    RbUSB = MakeRadio(this, "RbUSB", "USB接口");
-    RbUSB_PrinterMode = MakeRadio(this, "RbUSB_PrinterMode", "USB接口");
+    RbCom = MakeRadio(this, "RbCom", QT_TRANSLATE_NOOP("kova", "串口"));
+    RbLpt = MakeRadio(this, "RbLpt", QT_TRANSLATE_NOOP("kova", "并口"));
+    RbUSB = MakeRadio(this, "RbUSB", QT_TRANSLATE_NOOP("kova", "USB接口"));
+    RbUSB_PrinterMode = MakeRadio(this, "RbUSB_PrinterMode", QT_TRANSLATE_NOOP("kova", "USB接口"));
     RbCom->setChecked(true);
     RbUSB->setEnabled(false);
     RbUSB_PrinterMode->setEnabled(false);
@@ -94,7 +96,7 @@ void TSetPort::buildControls()
     typeRow->addWidget(RbUSB, 0, 2);
     typeRow->addWidget(RbUSB_PrinterMode, 0, 2);
 
-    auto* serial = new QGroupBox(Q("串口设置"), this);
+    auto* serial = new QGroupBox(Q(QT_TRANSLATE_NOOP("kova", "串口设置")), this);
     auto* serialForm = new QFormLayout(serial);
     CbPortName = new QComboBox(serial);
     CbPortName->setObjectName(QStringLiteral("CbPortName"));
@@ -108,33 +110,37 @@ void TSetPort::buildControls()
                       {"2400", "4800", "9600", "19200", "38400", "56000", "57600", "115200"}, -1);
     CbDataBit = MakeList(serial, "CbDataBit", {"7", "8"}, 1);
     CbStopBit = MakeList(serial, "CbStopBit", {"1", "2"}, 0);
-    CbParity = MakeList(serial, "CbParity", {"奇校验", "偶校验", "无校验"}, 2);
-    CbFlowControl = MakeList(serial, "CbFlowControl", {"硬控制", "软控制"}, 0);
-    serialForm->addRow(Q("串口名称:"), CbPortName);
-    serialForm->addRow(Q("每秒位数:"), CbBaud);
-    serialForm->addRow(Q("数据位数:"), CbDataBit);
-    serialForm->addRow(Q("停止位:"), CbStopBit);
-    serialForm->addRow(Q("校验位:"), CbParity);
-    serialForm->addRow(Q("数据流控制:"), CbFlowControl);
+    CbParity = MakeList(serial, "CbParity",
+                        {QT_TRANSLATE_NOOP("kova", "奇校验"), QT_TRANSLATE_NOOP("kova", "偶校验"),
+                         QT_TRANSLATE_NOOP("kova", "无校验")},
+                        2);
+    CbFlowControl = MakeList(serial, "CbFlowControl",
+                             {QT_TRANSLATE_NOOP("kova", "硬控制"), QT_TRANSLATE_NOOP("kova", "软控制")}, 0);
+    serialForm->addRow(Q(QT_TRANSLATE_NOOP("kova", "串口名称:")), CbPortName);
+    serialForm->addRow(Q(QT_TRANSLATE_NOOP("kova", "每秒位数:")), CbBaud);
+    serialForm->addRow(Q(QT_TRANSLATE_NOOP("kova", "数据位数:")), CbDataBit);
+    serialForm->addRow(Q(QT_TRANSLATE_NOOP("kova", "停止位:")), CbStopBit);
+    serialForm->addRow(Q(QT_TRANSLATE_NOOP("kova", "校验位:")), CbParity);
+    serialForm->addRow(Q(QT_TRANSLATE_NOOP("kova", "数据流控制:")), CbFlowControl);
 
-    auto* parallel = new QGroupBox(Q("并口设置"), this);
+    auto* parallel = new QGroupBox(Q(QT_TRANSLATE_NOOP("kova", "并口设置")), this);
     auto* parallelForm = new QFormLayout(parallel);
     CbLptName = MakeList(parallel, "CbLptName", {"LPT1", "LPT2"}, 0);
-    parallelForm->addRow(Q("并口名称:"), CbLptName);
+    parallelForm->addRow(Q(QT_TRANSLATE_NOOP("kova", "并口名称:")), CbLptName);
 
-    auto* usb = new QGroupBox(Q("USB口设置"), this);
+    auto* usb = new QGroupBox(Q(QT_TRANSLATE_NOOP("kova", "USB口设置")), this);
     auto* usbForm = new QFormLayout(usb);
     CbUSBName = MakeList(usb, "CbUSBName", {}, -1);
     CbUSBName->setEnabled(false);
-    usbForm->addRow(Q("USB接口名称:"), CbUSBName);
+    usbForm->addRow(Q(QT_TRANSLATE_NOOP("kova", "USB接口名称:")), CbUSBName);
 
-    CbTestSuccess = new QCheckBox(Q("测试是否连接成功"), this);
+    CbTestSuccess = new QCheckBox(Q(QT_TRANSLATE_NOOP("kova", "测试是否连接成功")), this);
     CbTestSuccess->setObjectName(QStringLiteral("CbTestSuccess"));
     CbTestSuccess->setChecked(true);
-    CbConnect = new QPushButton(Q("确定"), this);
+    CbConnect = new QPushButton(Q(QT_TRANSLATE_NOOP("kova", "确定")), this);
     CbConnect->setObjectName(QStringLiteral("CbConnect"));
     CbConnect->setDefault(true);
-    BitBtn2 = new QPushButton(Q("取消"), this);
+    BitBtn2 = new QPushButton(Q(QT_TRANSLATE_NOOP("kova", "取消")), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setAutoDefault(false);
 
@@ -337,7 +343,7 @@ void TSetPort::CbConnectClick()
     // Every connect first closes the link that is open: the status bar must
     // not go on naming it while a failure is shown.
     if (link_.PortOpened)
-        setPanel0("端口名称：");
+        setPanel0(QT_TRANSLATE_NOOP("kova", "端口名称："));
 
     ConnectResult result{ConnectOutcome::OpenFailed, {}};
     if (portType == kPortSerial) {
@@ -350,7 +356,7 @@ void TSetPort::CbConnectClick()
         }
         if (result.outcome == ConnectOutcome::OpenFailed) {
             prompt_.message(result.message, kCaption);
-            setPanel0("端口名称：");
+            setPanel0(QT_TRANSLATE_NOOP("kova", "端口名称："));
             CbConnect->setEnabled(true);
             return;
         }
@@ -374,7 +380,7 @@ void TSetPort::CbConnectClick()
             result = ConnectUsbClass(link_, CbUSBName->currentIndex(), entry);
             if (!result.ok()) {
                 prompt_.message(result.message, kCaption, Icon::Information);
-                setPanel0("端口名称：");
+                setPanel0(QT_TRANSLATE_NOOP("kova", "端口名称："));
                 CbConnect->setEnabled(true);
                 return;
             }
@@ -411,17 +417,18 @@ void TSetPort::connected(int portType)
         if (host_)
             host_->setLinkCommandsEnabled(true);
         if (portType == kPortSerial)
-            setPanel0(kPanelPrefix + link_.ComPortName);
+            setPanel0(Tr(kPanelPrefix) + link_.ComPortName);
         else if (portType == kPortUsbApi)
-            setPanel0(kPanelPrefix + link_.PortName);
+            setPanel0(Tr(kPanelPrefix) + link_.PortName);
         else
-            setPanel0(std::string(kPanelPrefix) + "类模式USB-" + link_.PortName);
+            setPanel0(std::string(Tr(kPanelPrefix)) + Tr(QT_TRANSLATE_NOOP("kova", "类模式USB-")) +
+                      link_.PortName);
     } else {
         if (host_) {
             host_->closeReceivePane();
             host_->setLinkCommandsEnabled(false);
         }
-        setPanel0(kPanelPrefix + link_.PortName);
+        setPanel0(Tr(kPanelPrefix) + link_.PortName);
     }
     accept();
 }
@@ -438,7 +445,7 @@ void TSetPort::notConnected(const std::string& message)
 void TSetPort::setPanel0(const std::string& text)
 {
     if (host_)
-        host_->showPortPanel(text);
+        host_->showPortPanel(Tr(text));
 }
 
 void TSetPort::BitBtn2Click()

@@ -8,7 +8,9 @@
 #include <QUrl>
 
 #include "platform/AppTexts.h"
+#include "platform/forms/AppSetup.h"
 #include "platform/HelpFile.h"
+#include "platform/Language.h"
 
 namespace kova {
 
@@ -45,8 +47,8 @@ std::optional<FileChoice> Choose(QWidget* owner, const std::string& filter, bool
 
 void QtPrompt::message(const std::string& text, const std::string& caption, Icon icon)
 {
-    QMessageBox box(QtIcon(icon), QString::fromStdString(caption), QString::fromStdString(text),
-                    QMessageBox::Ok, owner_);
+    QMessageBox box(QtIcon(icon), QString::fromStdString(TrLines(caption)),
+                    QString::fromStdString(TrLines(text)), QMessageBox::Ok, owner_);
     box.exec();
 }
 
@@ -55,7 +57,8 @@ bool QtPrompt::confirm(const std::string& text, const std::string& caption, Icon
     const bool yesNo = choices == Choices::YesNo;
     const QMessageBox::StandardButton yes = yesNo ? QMessageBox::Yes : QMessageBox::Ok;
     const QMessageBox::StandardButton no = yesNo ? QMessageBox::No : QMessageBox::Cancel;
-    QMessageBox box(QtIcon(icon), QString::fromStdString(caption), QString::fromStdString(text), yes | no, owner_);
+    QMessageBox box(QtIcon(icon), QString::fromStdString(TrLines(caption)),
+                    QString::fromStdString(TrLines(text)), yes | no, owner_);
     box.setDefaultButton(choices == Choices::OkCancelSafe ? no : yes);
     box.setEscapeButton(no);
     return box.exec() == yes;
@@ -72,7 +75,7 @@ std::optional<FileChoice> QtPrompt::saveFile(const std::string& filter)
 
 QStringList QtPrompt::QtFilters(const std::string& filter)
 {
-    const QStringList parts = QString::fromStdString(filter).split('|');
+    const QStringList parts = QString::fromStdString(Tr(filter)).split('|');
     QStringList out;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         // Qt reads the patterns from the name's parentheses; keep the name as the system spells it.
@@ -91,12 +94,12 @@ void OpenHelpFile()
     const QString path = QString::fromStdString(FindHelpFile(
         places, [](const std::string& p) { return QFileInfo::exists(QString::fromStdString(p)); }));
     if (!QFileInfo::exists(path)) {
-        QMessageBox::warning(QApplication::activeWindow(), QString::fromUtf8(kAppTitle),
-                             QString::fromUtf8("找不到帮助文件:\n") + path);
+        QMessageBox::warning(QApplication::activeWindow(), Tq(kAppTitle),
+                             Tq(QT_TRANSLATE_NOOP("kova", "找不到帮助文件:")) + "\n" + path);
     } else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
         // No handler for the page, as on a bare desktop: say where it is.
-        QMessageBox::warning(QApplication::activeWindow(), QString::fromUtf8(kAppTitle),
-                             QString::fromUtf8("无法打开帮助文件,请用浏览器打开:\n") + path);
+        QMessageBox::warning(QApplication::activeWindow(), Tq(kAppTitle),
+                             Tq(QT_TRANSLATE_NOOP("kova", "无法打开帮助文件,请用浏览器打开:")) + "\n" + path);
     }
 }
 

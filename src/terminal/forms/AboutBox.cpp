@@ -5,27 +5,29 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "platform/forms/Icons.h"
 #include "platform/AppTexts.h"
+#include "platform/forms/AppSetup.h"
+#include "platform/forms/Icons.h"
+#include "platform/Language.h"
 
 namespace kova {
 
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
 {
     setObjectName("AboutBox");
-    setWindowTitle(QString::fromUtf8("关于"));
+    setWindowTitle(Tq(QT_TRANSLATE_NOOP("kova", "关于")));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
     auto* picture = new QLabel(this);
     picture->setObjectName("ProgramIcon");
     picture->setPixmap(DrawIcon(IconKind::Printer, 64));
-    auto* title = new QLabel(QString::fromUtf8(kAppTitle), this);
+    auto* title = new QLabel(Tq(kAppTitle), this);
     title->setObjectName("ProductName");
     QFont big = title->font();
     big.setPointSizeF(big.pointSizeF() * 1.3);
     big.setBold(true);
     title->setFont(big);
-    auto* version = new QLabel(QString::fromUtf8("版本: 3.24"), this);
+    auto* version = new QLabel(Tq(QT_TRANSLATE_NOOP("kova", "版本: 3.24")), this);
     version->setObjectName("Version");
     auto* ok = new QPushButton("OK", this);
     ok->setObjectName("OKButton");

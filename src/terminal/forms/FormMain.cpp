@@ -25,9 +25,11 @@
 #include "download/forms/DownLoad.h"
 #include "link/forms/PortSet.h"
 #include "link/forms/TrafficLogWindow.h"
+#include "platform/forms/AppSetup.h"
 #include "platform/forms/Icons.h"
 #include "platform/forms/QtPrompt.h"
 #include "platform/AppTexts.h"
+#include "platform/Language.h"
 #include "terminal/QuickCommands.h"
 #include "platform/TextFiles.h"
 #include "terminal/forms/AboutBox.h"
@@ -40,13 +42,13 @@ namespace {
 
 QString U(const char* utf8)
 {
-    return QString::fromUtf8(utf8);
+    return Tq(utf8);
 }
 
 constexpr int kClientWidth = 717;
 constexpr int kClientHeight = 575;
-constexpr const char* kPanel0Empty = "端口名称：";
-constexpr const char* kCaptionSend = "发送";
+constexpr const char* kPanel0Empty = QT_TRANSLATE_NOOP("kova", "端口名称：");
+constexpr const char* kCaptionSend = QT_TRANSLATE_NOOP("kova", "发送");
 
 // Drops every key but the hex digits, space, backspace and line breaks, with a beep.
 class HexKeyFilter : public QObject {
@@ -147,66 +149,85 @@ void TMainForm::buildMenus()
     QMenuBar* bar = menuBar();
     bar->setObjectName("MainMenu1");
 
-    QMenu* file = bar->addMenu(U("文件(&F)"));
+    QMenu* file = bar->addMenu(U(QT_TRANSLATE_NOOP("kova", "文件(&F)")));
     file->setObjectName("m_file");
-    file->addAction(action("N5", "前一页", &TMainForm::N5Click));
-    file->addAction(action("m_new", "后一页", &TMainForm::m_newClick));
-    file->addAction(action("m_open", "打开", &TMainForm::m_openClick, QKeySequence("Ctrl+O")));
-    file->addAction(action("m_save", "保存", &TMainForm::m_saveClick, QKeySequence("Ctrl+S")));
-    file->addAction(action("m_saveAs", "另存为", &TMainForm::m_saveAsClick));
+    file->addAction(action("N5", QT_TRANSLATE_NOOP("kova", "前一页"), &TMainForm::N5Click));
+    file->addAction(action("m_new", QT_TRANSLATE_NOOP("kova", "后一页"), &TMainForm::m_newClick));
+    file->addAction(
+        action("m_open", QT_TRANSLATE_NOOP("kova", "打开"), &TMainForm::m_openClick, QKeySequence("Ctrl+O")));
+    file->addAction(
+        action("m_save", QT_TRANSLATE_NOOP("kova", "保存"), &TMainForm::m_saveClick, QKeySequence("Ctrl+S")));
+    file->addAction(action("m_saveAs", QT_TRANSLATE_NOOP("kova", "另存为"), &TMainForm::m_saveAsClick));
     file->addSeparator();
-    file->addAction(action("m_exit", "退出", &TMainForm::m_exitClick, QKeySequence("Ctrl+Q")));
+    file->addAction(
+        action("m_exit", QT_TRANSLATE_NOOP("kova", "退出"), &TMainForm::m_exitClick, QKeySequence("Ctrl+Q")));
 
-    QMenu* comm = bar->addMenu(U("通讯/调测(&S)"));
+    QMenu* comm = bar->addMenu(U(QT_TRANSLATE_NOOP("kova", "通讯/调测(&S)")));
     comm->setObjectName("m_comm");
-    comm->addAction(action("m_portSet", "端口设置", &TMainForm::m_portSetClick, QKeySequence("Ctrl+M")));
-    comm->addAction(action("m_send", "发送", &TMainForm::m_sendClick, QKeySequence("Ctrl+P")));
+    comm->addAction(action("m_portSet", QT_TRANSLATE_NOOP("kova", "端口设置"), &TMainForm::m_portSetClick,
+                           QKeySequence("Ctrl+M")));
+    comm->addAction(
+        action("m_send", QT_TRANSLATE_NOOP("kova", "发送"), &TMainForm::m_sendClick, QKeySequence("Ctrl+P")));
     comm->addSeparator();
-    comm->addAction(action("m_resert", "复位", &TMainForm::m_resertClick, QKeySequence("Ctrl+R")));
-    comm->addAction(action("CheckSelf1", "打印自检页", &TMainForm::btnCheckSelfClick));
-    comm->addAction(action("m_upgrade", "升级程序", &TMainForm::m_upgradeClick));
+    comm->addAction(action("m_resert", QT_TRANSLATE_NOOP("kova", "复位"), &TMainForm::m_resertClick,
+                           QKeySequence("Ctrl+R")));
+    comm->addAction(
+        action("CheckSelf1", QT_TRANSLATE_NOOP("kova", "打印自检页"), &TMainForm::btnCheckSelfClick));
+    comm->addAction(action("m_upgrade", QT_TRANSLATE_NOOP("kova", "升级程序"), &TMainForm::m_upgradeClick));
     comm->addSeparator();
     comm->addAction(action("SOH1", "SOH", &TMainForm::BtSOHClick, QKeySequence("Ctrl+F1")));
     comm->addAction(action("STX1", "STX", &TMainForm::BtSTXClick, QKeySequence("Ctrl+F2")));
     comm->addAction(action("CR1", "CR", &TMainForm::CR1Click, QKeySequence("Ctrl+F3")));
 
-    QMenu* edit = bar->addMenu(U("编辑(&E)"));
+    QMenu* edit = bar->addMenu(U(QT_TRANSLATE_NOOP("kova", "编辑(&E)")));
     edit->setObjectName("m_edit");
-    edit->addAction(action("m_cut", "剪切", &TMainForm::m_cutClick, QKeySequence("Ctrl+X")));
-    edit->addAction(action("m_copy", "复制", &TMainForm::m_copyClick, QKeySequence("Ctrl+C")));
-    edit->addAction(action("m_paste", "粘贴", &TMainForm::m_pasteClick, QKeySequence("Ctrl+V")));
+    edit->addAction(
+        action("m_cut", QT_TRANSLATE_NOOP("kova", "剪切"), &TMainForm::m_cutClick, QKeySequence("Ctrl+X")));
+    edit->addAction(
+        action("m_copy", QT_TRANSLATE_NOOP("kova", "复制"), &TMainForm::m_copyClick, QKeySequence("Ctrl+C")));
+    edit->addAction(action("m_paste", QT_TRANSLATE_NOOP("kova", "粘贴"), &TMainForm::m_pasteClick,
+                           QKeySequence("Ctrl+V")));
 
-    QMenu* view = bar->addMenu(U("视图(&V)"));
+    QMenu* view = bar->addMenu(U(QT_TRANSLATE_NOOP("kova", "视图(&V)")));
     view->setObjectName("m_view");
-    QAction* common =
-        action("m_commonMode", "显示接收栏", &TMainForm::m_commonModeClick, QKeySequence("Ctrl+G"));
+    QAction* common = action("m_commonMode", QT_TRANSLATE_NOOP("kova", "显示接收栏"),
+                             &TMainForm::m_commonModeClick, QKeySequence("Ctrl+G"));
     common->setCheckable(true);
     view->addAction(common);
     view->addSeparator();
-    QAction* state = action("m_state", "显示状态栏", &TMainForm::m_stateClick, QKeySequence("Ctrl+W"));
+    QAction* state = action("m_state", QT_TRANSLATE_NOOP("kova", "显示状态栏"), &TMainForm::m_stateClick,
+                            QKeySequence("Ctrl+W"));
     state->setCheckable(true);
     state->setChecked(true);
     view->addAction(state);
     view->addSeparator();
-    view->addAction(action("m_trafficLog", "通信记录", &TMainForm::m_trafficLogClick, QKeySequence("Ctrl+L")));
+    view->addAction(action("m_trafficLog", QT_TRANSLATE_NOOP("kova", "通信记录"),
+                           &TMainForm::m_trafficLogClick, QKeySequence("Ctrl+L")));
 
-    QMenu* tools = bar->addMenu(U("工具(&T)"));
+    QMenu* tools = bar->addMenu(U(QT_TRANSLATE_NOOP("kova", "工具(&T)")));
     tools->setObjectName("m_tools");
-    tools->addAction(action("m_deviceSet", "设备配置", &TMainForm::m_deviceSetClick, QKeySequence("Ctrl+E")));
-    tools->addAction(action("m_downFile", "下载文件", &TMainForm::m_downFileClick, QKeySequence("Ctrl+D")));
+    tools->addAction(action("m_deviceSet", QT_TRANSLATE_NOOP("kova", "设备配置"),
+                            &TMainForm::m_deviceSetClick, QKeySequence("Ctrl+E")));
+    tools->addAction(action("m_downFile", QT_TRANSLATE_NOOP("kova", "下载文件"), &TMainForm::m_downFileClick,
+                            QKeySequence("Ctrl+D")));
     tools->addSeparator();
-    tools->addAction(action("m_version", "查询版本号", &TMainForm::m_versionClick));
-    tools->addAction(action("m_queryFont", "查询字库", &TMainForm::BtQurityZKClick));
-    tools->addAction(action("m_queryLogo", "查询位图", &TMainForm::BtQurityWTClick));
-    tools->addAction(action("m_clearFont", "清空字库", &TMainForm::m_clearFontClick));
+    tools->addAction(
+        action("m_version", QT_TRANSLATE_NOOP("kova", "查询版本号"), &TMainForm::m_versionClick));
+    tools->addAction(
+        action("m_queryFont", QT_TRANSLATE_NOOP("kova", "查询字库"), &TMainForm::BtQurityZKClick));
+    tools->addAction(
+        action("m_queryLogo", QT_TRANSLATE_NOOP("kova", "查询位图"), &TMainForm::BtQurityWTClick));
+    tools->addAction(
+        action("m_clearFont", QT_TRANSLATE_NOOP("kova", "清空字库"), &TMainForm::m_clearFontClick));
     QAction* device = action("Device", "sss", &TMainForm::DeviceClick);
     device->setVisible(false);
     tools->addAction(device);
 
-    QMenu* help = bar->addMenu(U("帮助(&H)"));
+    QMenu* help = bar->addMenu(U(QT_TRANSLATE_NOOP("kova", "帮助(&H)")));
     help->setObjectName("m_helpMenu");
-    help->addAction(action("m_help", "帮助系统", &TMainForm::m_helpClick, QKeySequence(Qt::Key_F1)));
-    help->addAction(action("m_about", "关于...", &TMainForm::m_aboutClick));
+    help->addAction(action("m_help", QT_TRANSLATE_NOOP("kova", "帮助系统"), &TMainForm::m_helpClick,
+                           QKeySequence(Qt::Key_F1)));
+    help->addAction(action("m_about", QT_TRANSLATE_NOOP("kova", "关于..."), &TMainForm::m_aboutClick));
 }
 
 void TMainForm::buildToolBars()
@@ -215,14 +236,17 @@ void TMainForm::buildToolBars()
     upper->setObjectName("ToolBar3");
     upper->setMovable(false);
     upper->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    for (auto [name, text, slot] : {std::tuple{"btnResert", "复    位", &TMainForm::m_resertClick},
-                                    {"btnCheckSelf", "打印自检页", &TMainForm::btnCheckSelfClick},
-                                    {"btnQueryVersion", "查询版本号", &TMainForm::m_versionClick},
-                                    {"BtQurityZK", "查询字库", &TMainForm::BtQurityZKClick},
-                                    {"BtQurityWT", "查询位图", &TMainForm::BtQurityWTClick}}) {
+    for (auto [name, text, slot] :
+         {std::tuple{"btnResert", QT_TRANSLATE_NOOP("kova", "复    位"), &TMainForm::m_resertClick},
+          {"btnCheckSelf", QT_TRANSLATE_NOOP("kova", "打印自检页"), &TMainForm::btnCheckSelfClick},
+          {"btnQueryVersion", QT_TRANSLATE_NOOP("kova", "查询版本号"), &TMainForm::m_versionClick},
+          {"BtQurityZK", QT_TRANSLATE_NOOP("kova", "查询字库"), &TMainForm::BtQurityZKClick},
+          {"BtQurityWT", QT_TRANSLATE_NOOP("kova", "查询位图"), &TMainForm::BtQurityWTClick}}) {
         QAction* a = action(name, text, slot);
         upper->addAction(a);
-        upper->widgetForAction(a)->setFixedWidth(90);
+        // English words are longer than the Chinese the width was chosen for.
+        QWidget* b = upper->widgetForAction(a);
+        b->setFixedWidth(CurrentLanguage() == Language::English ? std::max(90, b->sizeHint().width()) : 90);
     }
     addToolBarBreak();
 
@@ -237,18 +261,23 @@ void TMainForm::buildToolBars()
         lower->addAction(a);
         return a;
     };
-    button("Tb_previous", "前一页", IconKind::Previous, &TMainForm::N5Click);
-    button("Tb_next", "后一页", IconKind::Next, &TMainForm::m_newClick);
-    button("Tb_open", "打开", IconKind::Open, &TMainForm::m_openClick);
-    button("Tb_Save", "保存", IconKind::Save, &TMainForm::m_saveClick);
+    button("Tb_previous", QT_TRANSLATE_NOOP("kova", "前一页"), IconKind::Previous, &TMainForm::N5Click);
+    button("Tb_next", QT_TRANSLATE_NOOP("kova", "后一页"), IconKind::Next, &TMainForm::m_newClick);
+    button("Tb_open", QT_TRANSLATE_NOOP("kova", "打开"), IconKind::Open, &TMainForm::m_openClick);
+    button("Tb_Save", QT_TRANSLATE_NOOP("kova", "保存"), IconKind::Save, &TMainForm::m_saveClick);
     lower->addSeparator();
-    button("Tb_PortSet", "端口设置", IconKind::Port, &TMainForm::m_portSetClick);
-    button("Tb_Send", "发送", IconKind::Send, &TMainForm::m_sendClick);
-    button("Tb_SetEEp", "设备设置", IconKind::Device, &TMainForm::m_deviceSetClick);
-    button("TbDownLoad", "下载文件", IconKind::Download, &TMainForm::m_downFileClick);
+    button("Tb_PortSet", QT_TRANSLATE_NOOP("kova", "端口设置"), IconKind::Port, &TMainForm::m_portSetClick);
+    button("Tb_Send", QT_TRANSLATE_NOOP("kova", "发送"), IconKind::Send, &TMainForm::m_sendClick);
+    button("Tb_SetEEp", QT_TRANSLATE_NOOP("kova", "设备设置"), IconKind::Device,
+           &TMainForm::m_deviceSetClick);
+    button("TbDownLoad", QT_TRANSLATE_NOOP("kova", "下载文件"), IconKind::Download,
+           &TMainForm::m_downFileClick);
     lower->addSeparator();
-    button("Bt_commmode", "隐藏接收栏", IconKind::HidePane, &TMainForm::m_commonModeClick)->setVisible(false);
-    button("BT_rwMode", "显示接收栏", IconKind::ShowPane, &TMainForm::BT_rwModeClick);
+    button("Bt_commmode", QT_TRANSLATE_NOOP("kova", "隐藏接收栏"), IconKind::HidePane,
+           &TMainForm::m_commonModeClick)
+        ->setVisible(false);
+    button("BT_rwMode", QT_TRANSLATE_NOOP("kova", "显示接收栏"), IconKind::ShowPane,
+           &TMainForm::BT_rwModeClick);
 }
 
 void TMainForm::buildPanes()
@@ -260,9 +289,9 @@ void TMainForm::buildPanes()
 
     Panel1 = new QWidget(central);
     Panel1->setObjectName("Panel1");
-    auto* sendLabel = new QLabel(U("发送区域"), Panel1);
+    auto* sendLabel = new QLabel(U(QT_TRANSLATE_NOOP("kova", "发送区域")), Panel1);
     sendLabel->setGeometry(6, 4, 80, 16);
-    Cb_ShowHex = new QCheckBox(U("16进制显示"), Panel1);
+    Cb_ShowHex = new QCheckBox(U(QT_TRANSLATE_NOOP("kova", "16进制显示")), Panel1);
     Cb_ShowHex->setObjectName("Cb_ShowHex");
     Cb_ShowHex->setGeometry(610, 2, 100, 20);
     connect(Cb_ShowHex, &QCheckBox::toggled, this, &TMainForm::Cb_ShowHexClick);
@@ -283,7 +312,7 @@ void TMainForm::buildPanes()
     MemoSend->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     MemoSend->setLineWrapMode(QPlainTextEdit::WidgetWidth);
 
-    Label3 = new QLabel(U("控制字符"), Panel1);
+    Label3 = new QLabel(U(QT_TRANSLATE_NOOP("kova", "控制字符")), Panel1);
     Label3->setObjectName("Label3");
     BtSOH = new QPushButton("<SOH>", Panel1);
     BtSOH->setObjectName("BtSOH");
@@ -299,9 +328,9 @@ void TMainForm::buildPanes()
 
     Panel2 = new QWidget(central);
     Panel2->setObjectName("Panel2");
-    auto* recvLabel = new QLabel(U("接收区域"), Panel2);
+    auto* recvLabel = new QLabel(U(QT_TRANSLATE_NOOP("kova", "接收区域")), Panel2);
     recvLabel->setGeometry(6, 4, 80, 16);
-    Cb_ShowHex1 = new QCheckBox(U("16进制显示"), Panel2);
+    Cb_ShowHex1 = new QCheckBox(U(QT_TRANSLATE_NOOP("kova", "16进制显示")), Panel2);
     Cb_ShowHex1->setObjectName("Cb_ShowHex1");
     Cb_ShowHex1->setGeometry(610, 2, 100, 20);
     connect(Cb_ShowHex1, &QCheckBox::toggled, this, &TMainForm::Cb_ShowHex1Click);
@@ -315,10 +344,10 @@ void TMainForm::buildPanes()
     MemoSend1 = new QPlainTextEdit(Panel2);
     MemoSend1->setObjectName("MemoSend1");
     MemoSend1->hide();
-    auto* clear = new QPushButton(U("清空"), Panel2);
+    auto* clear = new QPushButton(U(QT_TRANSLATE_NOOP("kova", "清空")), Panel2);
     clear->setObjectName("Button9");
     connect(clear, &QPushButton::clicked, this, &TMainForm::Button9Click);
-    auto* save = new QPushButton(U("保存"), Panel2);
+    auto* save = new QPushButton(U(QT_TRANSLATE_NOOP("kova", "保存")), Panel2);
     save->setObjectName("B_ReceiveSave");
     connect(save, &QPushButton::clicked, this, &TMainForm::B_ReceiveSaveClick);
 }
@@ -391,7 +420,8 @@ bool TMainForm::sendAreaBytes(std::string& bytes, const char* caption)
 {
     std::string error;
     if (!Utf8ToGbk(WidgetToUtf8(MemoSend->toPlainText()), bytes, error)) {
-        prompt_.message(std::string("有非法字符,不能转换\n") + error, caption, Icon::Error);
+        prompt_.message(std::string(QT_TRANSLATE_NOOP("kova", "有非法字符,不能转换") "\n") + error, caption,
+                        Icon::Error);
         return false;
     }
     bytes = LfToCrLf(bytes);
@@ -477,7 +507,7 @@ void TMainForm::Cb_ShowHexClick(bool checked)
     std::string bytes;
     std::string error;
     if (!Utf8ToGbk(WidgetToUtf8(MemoSend->toPlainText()), bytes, error)) {
-        springBack(std::string("有非法字符,不能转换\n") + error);
+        springBack(std::string(QT_TRANSLATE_NOOP("kova", "有非法字符,不能转换") "\n") + error);
         return;
     }
     bytes = LfToCrLf(bytes);
@@ -490,11 +520,11 @@ void TMainForm::Cb_ShowHexClick(bool checked)
         std::string compact;
         const int n = CheckHexText(bytes, compact);
         if (n == -2) {
-            springBack("输入语法错误,请连续输入1~2个字符");
+            springBack(QT_TRANSLATE_NOOP("kova", "输入语法错误,请连续输入1~2个字符"));
             return;
         }
         if (n == -1) {
-            springBack("有非法字符,不能转换,输入字符应在\"0~9,A~F,a~f\"之间!");
+            springBack(QT_TRANSLATE_NOOP("kova", "有非法字符,不能转换,输入字符应在\"0~9,A~F,a~f\"之间!"));
             return;
         }
         setSendArea(HexToNotation(compact, static_cast<std::size_t>(n)));
@@ -634,7 +664,7 @@ void TMainForm::m_sendClick()
         return;
     setSendEnabled(false);
     if (MemoSend->toPlainText().isEmpty())
-        prompt_.message("没有数据发送", kCaptionSend);
+        prompt_.message(QT_TRANSLATE_NOOP("kova", "没有数据发送"), kCaptionSend);
 }
 
 void TMainForm::setSendEnabled(bool enabled)
@@ -653,11 +683,12 @@ std::optional<std::string> TMainForm::PrepareSendData()
     std::string compact;
     const int n = CheckHexText(bytes, compact);
     if (n == -1) {
-        prompt_.message("有非法字符,不能打印", kCaptionSend, Icon::Error);
+        prompt_.message(QT_TRANSLATE_NOOP("kova", "有非法字符,不能打印"), kCaptionSend, Icon::Error);
         return std::nullopt;
     }
     if (n == -2) {
-        prompt_.message("输入语法错误,请连续输入1~2个字符", kCaptionSend, Icon::Error);
+        prompt_.message(QT_TRANSLATE_NOOP("kova", "输入语法错误,请连续输入1~2个字符"), kCaptionSend,
+                        Icon::Error);
         return std::nullopt;
     }
     return HexToBytes(compact, static_cast<std::size_t>(n));
@@ -665,7 +696,7 @@ std::optional<std::string> TMainForm::PrepareSendData()
 
 void TMainForm::sendFailed()
 {
-    std::string text = "数据发送失败";
+    std::string text = QT_TRANSLATE_NOOP("kova", "数据发送失败");
     if (link_.Lost()) {
         text += '\n';
         text += link_.LastError().describe();
@@ -786,7 +817,7 @@ void TMainForm::insertControl(unsigned char byte)
 void TMainForm::m_deviceSetClick()
 {
     if (!link_.PortOpened) {
-        prompt_.message(kMsgOpenPortFirstText, "设备配置");
+        prompt_.message(kMsgOpenPortFirstText, QT_TRANSLATE_NOOP("kova", "设备配置"));
         return;
     }
     stopReceivingForExchange();
@@ -891,7 +922,8 @@ void TMainForm::m_aboutClick()
 
 void TMainForm::Timer1Timer()
 {
-    panels_[2]->setText(U("  时间: ") + QTime::currentTime().toString("hh:mm:ss"));
+    panels_[2]->setText(
+        Tq(QT_TRANSLATE_NOOP("kova", "  时间: %1")).arg(QTime::currentTime().toString("hh:mm:ss")));
     const QClipboard* clip = QApplication::clipboard();
     findChild<QAction*>("m_paste")->setEnabled(clip && !clip->text().isEmpty());
     const bool selected = MemoSend->textCursor().hasSelection();
@@ -915,7 +947,8 @@ void TMainForm::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (!prompt_.confirm("确认退出Vexa条码打印机调测软件吗?", "确认退出")) {
+    if (!prompt_.confirm(QT_TRANSLATE_NOOP("kova", "确认退出Vexa条码打印机调测软件吗?"),
+                         QT_TRANSLATE_NOOP("kova", "确认退出"))) {
         event->ignore();
         return;
     }

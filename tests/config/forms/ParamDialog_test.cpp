@@ -24,6 +24,7 @@
 #include "config/ParamFile.h"
 #include "support/TempDir.h"
 #include "config/forms/ParamDialog.h"
+#include "platform/Language.h"
 #include "platform/RecordingPrompt.h"
 
 namespace kova::test {
@@ -332,6 +333,28 @@ TEST_F(ParamDialogWalkerTest, ModelAndWidgetsRoundTrip)
         EXPECT_EQ(now->enabled, value.enabled) << name;
         EXPECT_EQ(now->items, value.items) << name;
     }
+}
+
+// Captions and items show in English; the model, and so files and printers,
+// keep the description's own texts.
+TEST_F(ParamDialogWalkerTest, EnglishIsShownButNotTaken)
+{
+    struct BackToChinese {
+        ~BackToChinese() { SetLanguage(Language::Chinese); }
+    } restore;
+    SetLanguage(Language::English);
+    dialog = std::make_unique<TParamDialog>(ModelA(), link, prompt, state);
+    TParamDialog& d = *dialog;
+    d.model().at("RgOutPaperMode").index = 2;
+    d.showModel();
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Device Configuration"));
+    EXPECT_EQ(find<QLabel>("LabelLenLabel")->text(), QStringLiteral("Label length:"));
+    EXPECT_EQ(buttons("RgOutPaperMode")->checkedButton()->text(), QStringLiteral("Tear off"));
+    const ConfigModel shown = d.model();
+    d.takeModel();
+    EXPECT_EQ(d.model().at("RgOutPaperMode").items, shown.find("RgOutPaperMode")->items);
+    EXPECT_EQ(d.model().at("RgOutPaperMode").items.at(2), "撕离 ");
+    EXPECT_EQ(d.model().at("RgOutPaperMode").index, 2);
 }
 
 TEST_F(ParamDialogWalkerTest, KeyFiltersRefuseOtherKeysWithABeep)

@@ -24,6 +24,8 @@
 
 #include "SimPrinter.h"
 #include "link/SerialConnect.h"
+#include "platform/forms/AppSetup.h"
+#include <QMenu>
 #include "support/TempDir.h"
 #include "terminal/forms/FormMain.h"
 
@@ -138,6 +140,67 @@ TEST_F(RealWindowTest, QtsOwnTextsAreChineseToo)
     form.findChild<QAction*>("m_open")->trigger();
     EXPECT_TRUE(labels.join(' ').contains(QString::fromUtf8("文件名"))) << labels.join(' ').toStdString();
     EXPECT_FALSE(labels.join(' ').contains("File name")) << labels.join(' ').toStdString();
+}
+
+// A window made under each language: its title, a menu and its item, a message
+// box with its button, and Qt's own file dialog.
+TEST(RealWindowLanguage, TheWholeWindowFollowsTheLanguage)
+{
+    struct Case {
+        Language language;
+        const char* title;
+        const char* viewMenu;
+        const char* logItem;
+        const char* message;
+        const char* okButton;
+        const char* fileName;
+        const char* filter;
+    };
+    const Case cases[] = {
+        {Language::Chinese, "Vexa条码打印机调测软件", "视图(&V)", "通信记录", "端口没有打开,请先打开端口!",
+         "确定", "文件名", "文本文件(*.txt)"},
+        {Language::English, "Vexa Barcode Printer Debug Tool", "&View", "Traffic Log",
+         "Port is not open, please open the port first!", "OK", "File name", "Text files (*.txt)"},
+    };
+    struct BackToChinese {
+        ~BackToChinese() { SetUpApplication(*qApp, Language::Chinese); }
+    } restore;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        SetUpApplication(*qApp, c.language);
+        if (c.language == Language::English) { // from kova_en.qm, not only the compiled-in table
+            EXPECT_EQ(QCoreApplication::translate("kova", "视图(&V)"), QString("&View"));
+        }
+        TMainForm window;
+        window.show();
+        EXPECT_EQ(window.windowTitle(), QString::fromUtf8(c.title));
+        EXPECT_EQ(window.findChild<QMenu*>("m_view")->title(), QString::fromUtf8(c.viewMenu));
+        EXPECT_EQ(window.findChild<QAction*>("m_trafficLog")->text(), QString::fromUtf8(c.logItem));
+
+        ModalScript script;
+        QString message, button, labels, filters;
+        script.steps.push_back([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            message = box->text();
+            button = box->button(QMessageBox::Ok)->text();
+            box->accept();
+        });
+        script.steps.push_back([&](QWidget* modal) {
+            for (QLabel* label : modal->findChildren<QLabel*>())
+                labels += label->text() + ' ';
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            filters = dialog->nameFilters().join('|');
+            dialog->reject();
+        });
+        window.findChild<QAction*>("m_send")->trigger();
+        window.findChild<QAction*>("m_open")->trigger();
+        EXPECT_EQ(message, QString::fromUtf8(c.message));
+        EXPECT_EQ(button.remove('&'), QString::fromUtf8(c.okButton));
+        EXPECT_TRUE(labels.remove('&').contains(QString::fromUtf8(c.fileName))) << labels.toStdString();
+        EXPECT_TRUE(filters.startsWith(QString::fromUtf8(c.filter))) << filters.toStdString();
+    }
 }
 
 TEST_F(RealWindowTest, TheStatusBarLetsGoOfALinkAsSoonAsItCloses)
