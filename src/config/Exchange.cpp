@@ -11,7 +11,7 @@ namespace {
 
 std::string AddressLine(std::uint8_t address)
 {
-    return "\n" + Arg(Tr(QT_TRANSLATE_NOOP("kova", "地址:0x%1")), {AddressText(address)});
+    return Cat({"\n", Arg(Tr(QT_TRANSLATE_NOOP("kova", "地址:0x%1")), {AddressText(address)})});
 }
 
 void Show(ConfigContext& c, std::string_view text)

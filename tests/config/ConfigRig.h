@@ -136,11 +136,12 @@ struct SimRig {
 inline ConfigModel FilledModel(const ModelDescription& description)
 {
     ConfigModel model = MakeInitialModel(description);
+    // Texts set whole through one call: assigning literals here trips GCC 12's
+    // -Wrestrict false positive at -O3.
     for (const ParamEntry& entry : description.table) {
-        if (entry.kind == ParamKind::Word)
-            model.at(entry.control).text = "0001";
-        else if (entry.kind == ParamKind::Counter)
-            model.at(entry.control).text = "0";
+        if (entry.kind == ParamKind::Word || entry.kind == ParamKind::Counter)
+            model.at(entry.control).text.assign(entry.kind == ParamKind::Word ? std::string_view("0001")
+                                                                               : std::string_view("0"));
     }
     model.at("btnSetPrint").enabled = true;
     return model;
