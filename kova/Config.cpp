@@ -190,6 +190,13 @@ int CheckFile(const std::string& path, const std::string& model, CheckedFile& fi
     return kOk;
 }
 
+// A parameter the file leaves out keeps the printer's value: its word is not written.
+RowFilter KeptRows(const FileCheck& check)
+{
+    const std::set<const ParamEntry*> missing(check.missing.begin(), check.missing.end());
+    return [missing](const ParamEntry& entry) { return !missing.contains(&entry); };
+}
+
 struct WriteJob {
     const LinkOptions* link;
     std::string model;
@@ -229,9 +236,7 @@ WriteResult WriteOne(const WriteJob& job)
         link.CloseLink();
         return result;
     }
-    // A parameter the file leaves out keeps the printer's value: its word is not written.
-    const std::set<const ParamEntry*> missing(check.missing.begin(), check.missing.end());
-    RowFilter writes = [missing](const ParamEntry& entry) { return !missing.contains(&entry); };
+    RowFilter writes = KeptRows(check);
     ConfigContext c{link, prompt, link.clock(), ProgressTo(name), writes};
     if (!UpdatePrinter(description, c, model, state)) {
         result.status = kFailed;
@@ -262,11 +267,10 @@ int DryRun(const CheckedFile& file, const std::string& modelName)
     EepromState state;
     if (!LoadConfigFile(*description, model, state, file.ini, prompt))
         return kBadInput;
-    const std::set<const ParamEntry*> missing(check.missing.begin(), check.missing.end());
     std::vector<AddressedWord> words;
     std::string failure;
     if (!TakeUpdateWords(*description, model, state, words, failure,
-                         [&](const ParamEntry& entry) { return !missing.contains(&entry); })) {
+                         KeptRows(check))) {
         Report(file.path + ": " + failure);
         return kBadInput;
     }
@@ -331,13 +335,10 @@ int DiffPrinter(const LinkOptions& o, const std::string& path, const std::string
     IniFile file;
     if (ReadIni(path, file) != kOk)
         return kBadInput;
-    // The file is checked before the printer hears of it.
-    if (modelName != "auto" && FileModel(modelName, path, file) == nullptr)
+    // The file is checked before the printer hears of it; the printer's own
+    // model decides the comparison.
+    if (FileModel(modelName, path, file) == nullptr)
         return kBadInput;
-    if (modelName == "auto" && RecogniseModel(file) == nullptr) {
-        Report(path + ": holds no parameter of model A or B");
-        return kBadInput;
-    }
     PortIO link;
     if (o.open(link) != kOk)
         return kBadInput;

@@ -12,7 +12,8 @@ namespace kova::cli {
 
 enum Exit : int { kOk = 0, kFailed = 1, kBadInput = 2, kNoLink = 3 };
 
-struct LinkOptions {
+// The link as the command line chose it: plain values, copied whole.
+struct LinkChoices {
     std::string port;
     std::string parallel; // LPT1 or LPT2
     std::string usb;      // api:N or class:N
@@ -25,6 +26,9 @@ struct LinkOptions {
     bool verbose = false;
     bool hexOut = false;
     std::string logPath;
+};
+
+struct LinkOptions : LinkChoices {
     // Put before each log line when several links share one log file.
     std::string logTag;
 

@@ -78,18 +78,7 @@ LinkOptions::~LinkOptions()
 
 void LinkOptions::copyTo(LinkOptions& to) const
 {
-    to.port = port;
-    to.parallel = parallel;
-    to.usb = usb;
-    to.baud = baud;
-    to.dataBits = dataBits;
-    to.stopBits = stopBits;
-    to.parity = parity;
-    to.flow = flow;
-    to.test = test;
-    to.verbose = verbose;
-    to.hexOut = hexOut;
-    to.logPath = logPath;
+    static_cast<LinkChoices&>(to) = *this;
     to.logFile_ = logFile_;
 }
 

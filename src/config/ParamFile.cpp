@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "config/ConfigTexts.h"
@@ -16,6 +17,8 @@ namespace kova {
 namespace {
 
 const std::string kCaption(kConfigCaption);
+// Where an older file kept the sensor's F distance.
+constexpr std::string_view kOlderSensorSection = "TPH To Sensor(T) Distance";
 
 // Every row a save writes, the controls no word carries included.
 std::vector<const ParamEntry*> SaveOrder(const ModelDescription& description)
@@ -118,10 +121,18 @@ std::string FileValueProblem(const ModelDescription& description, const ParamEnt
 
 } // namespace
 
+std::optional<std::string> StoredValue(const IniFile& ini, const ParamEntry& entry)
+{
+    if (ini.has(entry.section, entry.key))
+        return ini.read(entry.section, entry.key, "");
+    if (entry.key == "TPH_Sensor_F" && ini.has(kOlderSensorSection, entry.key))
+        return ini.read(kOlderSensorSection, entry.key, "");
+    return std::nullopt;
+}
+
 bool KeyPresent(const IniFile& ini, const ParamEntry& entry)
 {
-    return ini.has(entry.section, entry.key) ||
-           (entry.key == "TPH_Sensor_F" && ini.has("TPH To Sensor(T) Distance", entry.key));
+    return StoredValue(ini, entry).has_value();
 }
 
 std::vector<const ParamEntry*> FileRows(const ModelDescription& description)
@@ -275,7 +286,7 @@ bool LoadConfigFile(const ModelDescription& description, ConfigModel& model, Eep
         }
         // Only a missing key falls back; a stored "0000" is a real value.
         if (entry->key == "TPH_Sensor_F" && !ini.has(entry->section, entry->key))
-            model.at(entry->control).text = ini.read("TPH To Sensor(T) Distance", entry->key, "00E4");
+            model.at(entry->control).text = ini.read(kOlderSensorSection, entry->key, "00E4");
     }
     if (!LoadExtendedGroup(description, ini, model, prompt))
         return false;

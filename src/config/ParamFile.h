@@ -1,6 +1,7 @@
 #pragma once
 // Parameter files: a dialog's values saved to an INI file and loaded back
 // into the controls, walking the model's table.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,9 @@ bool LoadConfigFile(const ModelDescription& description, ConfigModel& model, Eep
 
 // Every row a load takes from a file, the extended group's included.
 std::vector<const ParamEntry*> FileRows(const ModelDescription& description);
+// The entry's value where the file keeps it (an older file kept one key
+// elsewhere); nothing when the file lacks the key.
+std::optional<std::string> StoredValue(const IniFile& ini, const ParamEntry& entry);
 bool KeyPresent(const IniFile& ini, const ParamEntry& entry);
 // A flag word as a file stores it, as "0x" + value would convert: one to
 // eight hexadecimal digits, of which the low four count.

@@ -16,7 +16,6 @@ namespace kova {
 
 namespace {
 
-constexpr const char* kMissingValue = "—";
 constexpr const char* kMissingMeaning = QT_TRANSLATE_NOOP("kova", "文件中没有");
 constexpr const char* kNoRate = QT_TRANSLATE_NOOP("kova", "(无)");
 constexpr const char* kOn = QT_TRANSLATE_NOOP("kova", "是");
@@ -138,25 +137,23 @@ ParamView View(const ModelDescription& description, const ParamEntry& entry, con
     view.entry = &entry;
     view.caption = ParamName(entry);
     view.key = entry.key;
-    view.present = KeyPresent(ini, entry);
+    const std::optional<std::string> value = StoredValue(ini, entry);
+    view.present = value.has_value();
     if (!view.present) {
         view.meaning = Tr(kMissingMeaning);
         return view;
     }
-    std::string value = ini.read(entry.section, entry.key, "");
-    if (!ini.has(entry.section, entry.key)) // an older file's place for the key
-        value = ini.read("TPH To Sensor(T) Distance", entry.key, "");
-    view.value = GbkToUtf8(value);
-    view.meaning = Meaning(description, entry, ini, value);
+    view.value = GbkToUtf8(*value);
+    view.meaning = Meaning(description, entry, ini, *value);
     return view;
 }
 
-std::string Shown(const ParamView& view)
-{
-    return view.present ? view.value : std::string(kMissingValue);
-}
-
 } // namespace
+
+std::string ShownValue(const ParamView& view)
+{
+    return view.present ? view.value : std::string("—");
+}
 
 const ModelDescription* RecogniseModel(const IniFile& ini)
 {
@@ -215,13 +212,13 @@ std::vector<ParamChange> CompareParams(const ModelDescription& description, cons
 
 std::string FormatView(const ParamView& view)
 {
-    return Cat({view.caption, " | ", view.key, " = ", Shown(view), " | ", view.meaning});
+    return Cat({view.caption, " | ", view.key, " = ", ShownValue(view), " | ", view.meaning});
 }
 
 std::string FormatChange(const ParamChange& change)
 {
-    std::string text = Cat({change.after.caption, " | ", change.after.key, ": ", Shown(change.before), kArrow,
-                            Shown(change.after)});
+    std::string text = Cat({change.after.caption, " | ", change.after.key, ": ", ShownValue(change.before), kArrow,
+                            ShownValue(change.after)});
     if (!change.meaning.empty())
         text += Cat({" (", change.meaning, ")"});
     return text;

@@ -37,6 +37,8 @@ struct ParamChange {
 std::vector<ParamChange> CompareParams(const ModelDescription& description, const IniFile& before,
                                        const IniFile& after);
 
+// The stored value, or "—" for a key the file lacks.
+std::string ShownValue(const ParamView& view);
 // "caption | key = value | meaning"; "caption | key: old → new (meaning)".
 std::string FormatView(const ParamView& view);
 std::string FormatChange(const ParamChange& change);

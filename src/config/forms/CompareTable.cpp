@@ -16,12 +16,6 @@ QString U(const std::string& utf8)
     return QString::fromStdString(utf8);
 }
 
-// The side a missing key leaves blank says so.
-QString Side(const ParamView& view)
-{
-    return view.present ? U(view.value) : QStringLiteral("—");
-}
-
 } // namespace
 
 TCompareTable::TCompareTable(const std::vector<ParamChange>& changes, const QString& fileName, QWidget* parent)
@@ -38,8 +32,8 @@ TCompareTable::TCompareTable(const std::vector<ParamChange>& changes, const QStr
     table->verticalHeader()->hide();
     for (int row = 0; row < table->rowCount(); ++row) {
         const ParamChange& change = changes[static_cast<std::size_t>(row)];
-        const QString cells[] = {U(change.after.caption), U(change.after.key), Side(change.before),
-                                 Side(change.after), U(change.meaning)};
+        const QString cells[] = {U(change.after.caption), U(change.after.key), U(ShownValue(change.before)),
+                                 U(ShownValue(change.after)), U(change.meaning)};
         for (int column = 0; column < 5; ++column)
             table->setItem(row, column, new QTableWidgetItem(cells[column]));
     }
