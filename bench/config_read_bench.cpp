@@ -1,12 +1,12 @@
 // Whole-run figure: a full read of model A's 74 words from a simulated
 // printer that answers at once, against the 7.4 s the 74 fixed 100 ms waits
-// impose.
+// impose. The read runs as the window runs it: a job of the link's worker.
 #include <cstdio>
 
 #include "SimPrinter.h"
 #include "config/ConfigModel.h"
 #include "config/Exchange.h"
-#include "link/SerialConnect.h"
+#include "link/LinkWorker.h"
 #include "platform/RecordingPrompt.h"
 
 int main()
@@ -18,19 +18,24 @@ int main()
         return 1;
     }
     printer.LoadModelADefaults();
-    kova::PortIO link;
-    kova::SerialChoice choice;
-    choice.name = printer.path();
-    choice.baud = 115200;
-    if (!kova::ConnectSerial(link, choice).ok())
+    kova::Link link;
+    kova::LinkWorker worker(link);
+    kova::SerialSpec spec;
+    spec.port = printer.path();
+    spec.baud = kova::BaudRate::Bps115200;
+    bool ok = false;
+    worker.run([&](kova::PortIO& io) { ok = io.link().open(spec).ok(); });
+    if (!ok)
         return 1;
     kova::RecordingPrompt prompt;
     kova::ConfigModel model = kova::MakeInitialModel(kova::ModelA());
     kova::EepromState state;
-    kova::ConfigContext context{link, prompt, kova::SystemClock::instance()};
     auto& clock = kova::SystemClock::instance();
     const auto start = clock.now();
-    const bool ok = kova::ReadPrinter(kova::ModelA(), context, model, state);
+    worker.run([&](kova::PortIO& io) {
+        kova::ConfigContext context{io, prompt, clock};
+        ok = kova::ReadPrinter(kova::ModelA(), context, model, state);
+    });
     const double elapsed = double(clock.now() - start) / 1000.0;
     std::printf("model A full read (74 words): %s in %.2f s (floor of the fixed waits 7.40 s, %+.1f%%)\n",
                 ok ? "done" : "FAILED", elapsed, 100.0 * (elapsed - 7.4) / 7.4);

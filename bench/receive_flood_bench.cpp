@@ -18,6 +18,7 @@
 #include "link/SerialConnect.h"
 #include "platform/RecordingPrompt.h"
 #include "terminal/forms/FormMain.h"
+#include "terminal/forms/ReceiveArea.h"
 
 namespace {
 
@@ -72,10 +73,12 @@ int main(int argc, char** argv)
     kova::RecordingPrompt prompt;
     kova::TMainForm form(&prompt);
     form.show();
-    kova::SerialChoice choice;
-    choice.name = printer.path();
-    choice.baud = 115200;
-    if (!kova::ConnectSerial(form.link(), choice).ok())
+    kova::SerialSpec spec;
+    spec.port = printer.path();
+    spec.baud = kova::BaudRate::Bps115200;
+    bool opened = false;
+    form.session().worker().run([&](kova::PortIO& io) { opened = io.link().open(spec).ok(); });
+    if (!opened)
         return 1;
     form.m_commonModeClick();
 
@@ -121,7 +124,7 @@ int main(int argc, char** argv)
     QTimer done;
     qint64 stall = 0, slowest = 0;
     QObject::connect(&done, &QTimer::timeout, [&] {
-        if (!feeding && form.receivePane().Text().size() >= sent.size()) {
+        if (!feeding && form.receiveArea().pane().Text().size() >= sent.size()) {
             // Taken before quitting: quitting closes the window, which is no part of the flood.
             stall = worst;
             slowest = app.longestEventMs;
@@ -135,7 +138,7 @@ int main(int argc, char** argv)
 
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
-    const bool whole = form.receivePane().Text() == sent;
+    const bool whole = form.receiveArea().pane().Text() == sent;
     std::printf("receive flood %d s at %d bytes/s: %zu bytes, all in the pane: %s\n", seconds, kRate,
                 sent.size(), whole ? "yes" : "NO");
     std::printf("longest user-interface stall: %lld ms (goal: under 100 ms); longest single event: %lld ms; "

@@ -215,42 +215,42 @@ WriteResult WriteOne(const WriteJob& job)
     const std::string name = LinkName(*job.link);
     PortPrompt prompt(job.named ? name : std::string());
     WriteResult result;
-    PortIO link;
-    if ((result.status = job.link->open(link)) != kOk) {
+    CliLink link(*job.link);
+    if ((result.status = link.open()) != kOk) {
         result.reason = "link not opened";
         return result;
     }
-    const ModelDescription& description = ChooseModel(job.model, *job.link, link);
-    const FileCheck& check = job.file->checks.at(&description);
-    ConfigModel model = MakeInitialModel(description);
-    EepromState state;
-    if (!check.anyKey) {
-        result.status = kBadInput;
-        result.reason = Cat({"the printer is model ", description.name, ", and ", job.file->path,
-                             " holds none of its parameters; nothing was written"});
-    } else if (!LoadConfigFile(description, model, state, job.file->ini, prompt)) {
-        result.status = kBadInput;
-        result.reason = prompt.last;
-    }
-    if (result.status != kOk) {
-        link.CloseLink();
-        return result;
-    }
-    RowFilter writes = KeptRows(check);
-    ConfigContext c{link, prompt, link.clock(), ProgressTo(name), writes};
-    if (!UpdatePrinter(description, c, model, state)) {
-        result.status = kFailed;
-        result.reason = prompt.last;
-    } else if (job.verify) {
-        const std::vector<std::string> differences = Verify(link, description, model, state, writes);
-        for (const std::string& d : differences)
-            PrintErr("kova: " + (job.named ? name + ": " : std::string()) + d + "\n");
-        if (!differences.empty()) {
-            result.status = kFailed;
-            result.reason = std::to_string(differences.size()) + " word(s) differ after the update";
+    link.run([&](PortIO& io) {
+        const ModelDescription& description = ChooseModel(job.model, *job.link, io);
+        const FileCheck& check = job.file->checks.at(&description);
+        ConfigModel model = MakeInitialModel(description);
+        EepromState state;
+        if (!check.anyKey) {
+            result.status = kBadInput;
+            result.reason = Cat({"the printer is model ", description.name, ", and ", job.file->path,
+                                 " holds none of its parameters; nothing was written"});
+        } else if (!LoadConfigFile(description, model, state, job.file->ini, prompt)) {
+            result.status = kBadInput;
+            result.reason = prompt.last;
         }
-    }
-    link.CloseLink();
+        if (result.status != kOk)
+            return result.status;
+        RowFilter writes = KeptRows(check);
+        ConfigContext c{io, prompt, io.clock(), ProgressTo(name), writes};
+        if (!UpdatePrinter(description, c, model, state)) {
+            result.status = kFailed;
+            result.reason = prompt.last;
+        } else if (job.verify) {
+            const std::vector<std::string> differences = Verify(io, description, model, state, writes);
+            for (const std::string& d : differences)
+                PrintErr("kova: " + (job.named ? name + ": " : std::string()) + d + "\n");
+            if (!differences.empty()) {
+                result.status = kFailed;
+                result.reason = std::to_string(differences.size()) + " word(s) differ after the update";
+            }
+        }
+        return result.status;
+    });
     return result;
 }
 
@@ -339,21 +339,26 @@ int DiffPrinter(const LinkOptions& o, const std::string& path, const std::string
     // model decides the comparison.
     if (FileModel(modelName, path, file) == nullptr)
         return kBadInput;
-    PortIO link;
-    if (o.open(link) != kOk)
+    CliLink link(o);
+    if (link.open() != kOk)
         return kBadInput;
-    const ModelDescription& description = ChooseModel(modelName, o, link);
+    const ModelDescription* description = nullptr;
     PortPrompt prompt{std::string()};
-    ConfigModel model = MakeInitialModel(description);
+    ConfigModel model;
     EepromState state;
-    ConfigContext c{link, prompt, link.clock(), ProgressTo(LinkName(o))};
-    const bool ok = ReadPrinter(description, c, model, state);
-    link.CloseLink();
+    bool ok = false;
+    link.run([&](PortIO& io) {
+        description = &ChooseModel(modelName, o, io);
+        model = MakeInitialModel(*description);
+        ConfigContext c{io, prompt, io.clock(), ProgressTo(LinkName(o))};
+        ok = ReadPrinter(*description, c, model, state);
+        return kOk;
+    });
     if (!ok)
         return kBadInput;
     IniFile printer;
-    StoreConfig(description, model, state, printer);
-    return PrintChanges(description, printer, file);
+    StoreConfig(*description, model, state, printer);
+    return PrintChanges(*description, printer, file);
 }
 
 } // namespace
@@ -379,22 +384,27 @@ void AddConfigCommands(CLI::App& app, int& status)
             status = kBadInput;
             return;
         }
-        PortIO link;
-        if ((status = readOpts->open(link)) != kOk)
+        CliLink link(*readOpts);
+        if ((status = link.open()) != kOk)
             return;
-        const ModelDescription& description = ChooseModel(*readModel, *readOpts, link);
+        const ModelDescription* description = nullptr;
         PortPrompt prompt{std::string()};
-        ConfigModel model = MakeInitialModel(description);
+        ConfigModel model;
         EepromState state;
-        ConfigContext c{link, prompt, link.clock(), ProgressTo(LinkName(*readOpts))};
-        const bool ok = ReadPrinter(description, c, model, state);
-        link.CloseLink();
+        bool ok = false;
+        link.run([&](PortIO& io) {
+            description = &ChooseModel(*readModel, *readOpts, io);
+            model = MakeInitialModel(*description);
+            ConfigContext c{io, prompt, io.clock(), ProgressTo(LinkName(*readOpts))};
+            ok = ReadPrinter(*description, c, model, state);
+            return kOk;
+        });
         if (!ok) {
             status = kFailed;
             return;
         }
         std::string error;
-        if (!SaveConfigFile(description, model, state, *readFile, error)) {
+        if (!SaveConfigFile(*description, model, state, *readFile, error)) {
             Report(*readFile + ": " + error);
             status = kBadInput;
         }

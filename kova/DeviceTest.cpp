@@ -33,15 +33,17 @@ using Exchange = std::function<DeviceTestOutcome(DeviceTestContext&)>;
 
 int Run(const LinkOptions& opts, const Exchange& exchange)
 {
-    PortIO link;
-    if (int st = opts.open(link); st != kOk)
+    CliLink link(opts);
+    if (int st = link.open(); st != kOk)
         return st;
-    link.FlushReply(); // the menu item does so before the dialog opens
     HeldPrompt prompt;
-    NoReceivePane pane;
-    DeviceTestContext d{link, prompt, pane};
-    const DeviceTestOutcome outcome = exchange(d);
-    link.CloseLink();
+    DeviceTestOutcome outcome = DeviceTestOutcome::Done;
+    link.run([&](PortIO& io) {
+        io.FlushReply(); // the menu item does so before the dialog opens
+        DeviceTestContext d{io, prompt};
+        outcome = exchange(d);
+        return kOk;
+    });
     const bool done = outcome == DeviceTestOutcome::Done;
     for (const std::string& text : prompt.texts) {
         if (done)

@@ -160,31 +160,30 @@ int Download(const DownloadArgs& a)
         return kBadInput;
     }
     ::close(fd);
-    PortIO link;
-    if (int st = a.link.open(link); st != kOk)
+    CliLink link(a.link);
+    if (int st = link.open(); st != kOk)
         return st;
     CliPrompt cli(a.yes);
-    Meter meter(link.clock(), ::isatty(STDERR_FILENO) == 1);
+    Meter meter(link.link().clock(), ::isatty(STDERR_FILENO) == 1);
     MeterPrompt prompt(cli, meter);
-    int status = kOk;
-    if (a.upgrade && WorthUpgrading(a.file))
-        status = StatusOf(SendUpgradeCommand(link, prompt));
-    if (status == kOk) {
-        DownloadContext d{
-            link, prompt, link.clock(),
-            [&meter](int bar, std::uint64_t sent, std::uint64_t size) { meter.update(bar, sent, size); },
-            [] { return g_stop != 0; }, a.upgrade};
-        std::signal(SIGINT, OnStop);
-        std::signal(SIGTERM, OnStop);
-        status = StatusOf(DownloadFile(d, a.file));
-        std::signal(SIGINT, SIG_DFL);
-        std::signal(SIGTERM, SIG_DFL);
-        meter.endLine();
-    }
-    // A USB download has closed the link already.
-    if (link.PortOpened)
-        link.CloseLink();
-    return status;
+    return link.run([&](PortIO& io) {
+        int status = kOk;
+        if (a.upgrade && WorthUpgrading(a.file))
+            status = StatusOf(SendUpgradeCommand(io, prompt));
+        if (status == kOk) {
+            DownloadContext d{
+                io, prompt, io.clock(),
+                [&meter](int bar, std::uint64_t sent, std::uint64_t size) { meter.update(bar, sent, size); },
+                [] { return g_stop != 0; }, a.upgrade};
+            std::signal(SIGINT, OnStop);
+            std::signal(SIGTERM, OnStop);
+            status = StatusOf(DownloadFile(d, a.file));
+            std::signal(SIGINT, SIG_DFL);
+            std::signal(SIGTERM, SIG_DFL);
+            meter.endLine();
+        }
+        return status;
+    });
 }
 
 } // namespace

@@ -1,10 +1,15 @@
 #pragma once
 // Shared by kova's subcommands: exit statuses, link options, output sinks.
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <CLI/CLI.hpp>
 
+#include "link/Link.h"
+#include "link/LinkWorker.h"
 #include "link/PortIO.h"
 #include "link/SerialConnect.h"
 
@@ -43,14 +48,48 @@ struct LinkOptions : LinkChoices {
     // Opens the --log file, if any and not open yet; else prints why and
     // returns the exit status. open() does it too.
     int openLog() const;
-    // Opens the link as the port settings dialog does; on failure prints the
-    // message and returns the exit status, else kOk.
-    int open(PortIO& link) const;
+    // The link these options name; nothing, with the reason printed, when
+    // they name none.
+    std::optional<LinkSpec> spec() const;
+    // Where the traffic goes: null without --log.
+    std::shared_ptr<TrafficFile> logFile() const { return logFile_; }
 
 private:
-    mutable std::unique_ptr<ReceiveSink> sink_;
     mutable std::shared_ptr<TrafficFile> logFile_;
-    mutable std::unique_ptr<TrafficLog> traffic_;
+};
+
+// The printer link of one command: the link, the one thread that does its
+// I/O, its traffic log, and what becomes of bytes that come unasked (shown
+// on standard error with --verbose, or printed as results once asked for).
+class CliLink final : private LinkWorker::Listener {
+public:
+    explicit CliLink(const LinkOptions& options);
+    ~CliLink() override;
+    CliLink(const CliLink&) = delete;
+    CliLink& operator=(const CliLink&) = delete;
+
+    // Opens the link as the port settings dialog does; on failure prints the
+    // message and returns the exit status, else kOk.
+    int open();
+    // body on the link's thread; its result.
+    int run(const std::function<int(PortIO&)>& body);
+    // From now on (on the link's thread) what comes unasked is a result on
+    // standard output.
+    void printArrivals() { print_ = true; }
+    // Waits forMs (forever when < 0) or until *stop is set, while what comes
+    // is printed; false when the link was lost.
+    bool receiveFor(std::int64_t forMs, const volatile int* stop = nullptr);
+    Link& link() { return link_; }
+
+private:
+    void received(const std::string& bytes) override;
+    void lost(const LinkState&) override {}
+
+    const LinkOptions& options_;
+    std::unique_ptr<TrafficLog> traffic_; // outlives the link
+    Link link_;
+    std::atomic<bool> print_{false};
+    LinkWorker worker_;
 };
 
 // Text to standard output or error in one write under one lock, so that
@@ -64,9 +103,6 @@ void Report(const std::string& message);
 // Writes received bytes to stdout as they are, or as the receive pane's hex view.
 void PrintReceived(const std::string& bytes, bool hex);
 
-// Reads as the receive thread does until deadlineMs passes (forever when < 0)
-// or stop is set; false when the link was lost.
-bool Receive(PortIO& link, std::int64_t forMs, bool hex, const volatile int* stop = nullptr);
 
 void AddTerminalCommands(CLI::App& app, int& status);
 void AddDeviceTestCommands(CLI::App& app, int& status);

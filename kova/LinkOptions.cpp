@@ -10,25 +10,6 @@
 
 namespace kova::cli {
 
-namespace {
-
-// Stale input moved aside before a command; only worth seeing with --verbose.
-class StderrSink final : public ReceiveSink {
-public:
-    StderrSink(bool hex, bool show) : hex_(hex), show_(show) {}
-    bool hexView() const override { return hex_; }
-    void append(std::string_view shown) override
-    {
-        if (show_)
-            PrintErr("kova: stale input: " + std::string(shown) + "\n");
-    }
-
-private:
-    bool hex_, show_;
-};
-
-} // namespace
-
 void LinkOptions::addTo(CLI::App& cmd)
 {
     auto* serial =
@@ -50,7 +31,7 @@ void LinkOptions::addTo(CLI::App& cmd)
     cmd.add_option("--baud", baud, "2400, 4800, 9600, 19200, 38400, 56000, 57600 or 115200")
         ->check([](const std::string& s) {
             try {
-                return IsBaudRate(std::stoi(s))
+                return BaudFromRate(std::stoi(s))
                            ? std::string()
                            : s + " is not one of the eight rates (2400, 4800, 9600, 19200, "
                                  "38400, 56000, 57600, 115200)";
@@ -96,56 +77,99 @@ int LinkOptions::openLog() const
     return kOk;
 }
 
-int LinkOptions::open(PortIO& link) const
+std::optional<LinkSpec> LinkOptions::spec() const
 {
-    if (port.empty() && parallel.empty() && usb.empty()) {
-        Report("give one link: --port, --parallel or --usb");
-        return kBadInput;
-    }
-    if (int st = openLog(); st != kOk)
-        return st;
-    if (logFile_) {
-        traffic_ = std::make_unique<TrafficLog>(link.clock());
-        traffic_->setSink([file = logFile_, tag = logTag](const TrafficLine& line) {
-            file->write(tag + FormatTrafficLine(line) + "\n");
-        });
-        link.SetTrafficLog(traffic_.get());
-    }
-    ConnectResult r{ConnectOutcome::OpenFailed, {}};
-    if (!parallel.empty()) {
-        r = ConnectParallel(link, parallel);
-    } else if (usb.rfind("api:", 0) == 0) {
-        r = ConnectUsbApi(link, "RIVUD-" + usb.substr(4));
-    } else if (!usb.empty()) {
+    if (!parallel.empty())
+        return ParallelSpec{parallel};
+    if (usb.rfind("api:", 0) == 0)
+        return UsbApiSpec{"RIVUD-" + usb.substr(4)};
+    if (!usb.empty()) {
         const int n = std::stoi(usb.substr(6));
-        r = ConnectUsbClass(link, n - 1, std::to_string(n));
+        return UsbClassSpec{n - 1, std::to_string(n)};
     }
     if (port.empty()) {
-        if (r.ok())
-            return kOk;
-        Report(r.message);
-        return kNoLink;
+        Report("give one link: --port, --parallel or --usb");
+        return std::nullopt;
     }
-    SerialChoice choice;
-    choice.name = port;
-    choice.baud = baud;
-    choice.dataBits = dataBits;
-    choice.stopBits = stopBits;
-    choice.parity = parity == "odd" ? 1 : parity == "even" ? 2 : 0;
-    choice.hardwareFlow = flow == "hardware";
-    choice.test = test;
-    r = ConnectSerial(link, choice);
-    if (r.ok()) {
-        sink_ = std::make_unique<StderrSink>(hexOut, verbose);
-        link.SetReceiveSink(sink_.get());
+    SerialSpec s;
+    s.port = port;
+    s.baud = BaudFromRate(baud).value_or(BaudRate::Bps38400);
+    s.dataBits = dataBits == 7 ? DataBits::Seven : DataBits::Eight;
+    s.stopBits = stopBits == 2 ? StopBits::Two : StopBits::One;
+    s.parity = parity == "odd" ? Parity::Odd : parity == "even" ? Parity::Even : Parity::None;
+    s.flow = flow == "hardware" ? Flow::Hardware : Flow::Software;
+    s.test = test;
+    return s;
+}
+
+CliLink::CliLink(const LinkOptions& options) : options_(options), worker_(link_)
+{
+    worker_.subscribe(this);
+}
+
+CliLink::~CliLink()
+{
+    worker_.unsubscribe(this);
+    worker_.stop();
+}
+
+int CliLink::open()
+{
+    const std::optional<LinkSpec> spec = options_.spec();
+    if (!spec)
+        return kBadInput;
+    if (int st = options_.openLog(); st != kOk)
+        return st;
+    if (std::shared_ptr<TrafficFile> file = options_.logFile()) {
+        traffic_ = std::make_unique<TrafficLog>(link_.clock());
+        traffic_->setSink([file, tag = options_.logTag](const TrafficLine& line) {
+            file->write(tag + FormatTrafficLine(line) + "\n");
+        });
+        link_.SetTrafficLog(traffic_.get());
+    }
+    ConnectResult r;
+    worker_.run([&](PortIO& io) { r = io.link().open(*spec); });
+    if (r.ok())
         return kOk;
-    }
     Report(r.message);
+    if (!std::holds_alternative<SerialSpec>(*spec))
+        return kNoLink;
     switch (r.outcome) {
     case ConnectOutcome::BadName: return kBadInput;
     case ConnectOutcome::TestFailed: return kFailed;
     default: return kNoLink;
     }
+}
+
+int CliLink::run(const std::function<int(PortIO&)>& body)
+{
+    int status = kFailed;
+    worker_.run([&](PortIO& io) { status = body(io); });
+    return status;
+}
+
+void CliLink::received(const std::string& bytes)
+{
+    if (print_)
+        PrintReceived(bytes, options_.hexOut);
+    else if (options_.verbose)
+        PrintErr("kova: stale input: " + (options_.hexOut ? BytesToHexView(bytes, bytes.size()) : bytes) + "\n");
+}
+
+bool CliLink::receiveFor(std::int64_t forMs, const volatile int* stop)
+{
+    Clock& clock = SystemClock::instance();
+    const std::int64_t end = clock.now() + forMs;
+    for (;;) {
+        if (!link_.opened())
+            return false;
+        if ((stop && *stop) || (forMs >= 0 && clock.now() >= end))
+            break;
+        clock.sleep(forMs >= 0 ? std::min<std::int64_t>(20, end - clock.now()) : 20);
+    }
+    // A job takes the link only after handing on what has come.
+    worker_.run([](PortIO&) {});
+    return link_.opened();
 }
 
 namespace {
@@ -192,27 +216,6 @@ void PrintReceived(const std::string& bytes, bool hex)
 {
     // Received bytes are shown as they came, escapes and all: never decoded.
     PrintOut(hex ? BytesToHexView(bytes, bytes.size()) : bytes);
-}
-
-bool Receive(PortIO& link, std::int64_t forMs, bool hex, const volatile int* stop)
-{
-    Clock& clock = link.clock();
-    const std::int64_t end = clock.now() + forMs;
-    // Polls every 100 ms like the receive thread, and keeps everything.
-    for (;;) {
-        std::string chunk = link.ReadPending();
-        if (!chunk.empty())
-            PrintReceived(chunk, hex);
-        // A watcher of the log sees a reply once it has ended, not at the next one.
-        if (TrafficLog* log = link.trafficLog())
-            log->flushIdle();
-        if (!link.PortOpened)
-            return false;
-        if ((stop && *stop) || (forMs >= 0 && clock.now() >= end))
-            return true;
-        std::int64_t pause = forMs >= 0 ? std::min<std::int64_t>(100, end - clock.now()) : 100;
-        clock.sleep(pause);
-    }
 }
 
 } // namespace kova::cli

@@ -34,14 +34,14 @@ void AddQuickCommands(CLI::App& app, int& status)
         {"clear-fonts", "Clear the downloaded fonts (STX Q); asks first", ClearFonts},
     };
     auto run = [&status](const LinkOptions& opts, bool yes, auto body) {
-        PortIO link;
-        if ((status = opts.open(link)) != kOk)
+        CliLink link(opts);
+        if ((status = link.open()) != kOk)
             return;
         CliPrompt prompt(yes);
-        NoReceivePane pane;
-        QuickContext q{link, prompt, pane, link.clock()};
-        status = body(q, prompt);
-        link.CloseLink();
+        status = link.run([&](PortIO& io) {
+            QuickContext q{io, prompt, io.clock()};
+            return body(q, prompt);
+        });
     };
 
     auto reset = std::make_shared<LinkOptions>();

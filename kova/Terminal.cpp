@@ -7,6 +7,7 @@
 #include "Kova.h"
 #include "platform/AppTexts.h"
 #include "link/LinkConnect.h"
+#include "terminal/Send.h"
 #include "text/Gbk.h"
 #include "text/stringoperation.h"
 #include "platform/Language.h"
@@ -15,7 +16,6 @@ namespace kova::cli {
 
 namespace {
 
-constexpr std::uint32_t kSendWriteTimeout = 1000;
 constexpr std::int64_t kMaxWaitMs = 24LL * 3600 * 1000; // a day
 // A file is sent in blocks of this size, so memory never depends on its size.
 constexpr std::size_t kFileBlock = 64 * 1024;
@@ -67,32 +67,38 @@ int BytesToSend(const std::string& text, bool hex, std::string& bytes)
 // The next block of what is sent: false once there is no more.
 using Source = std::function<bool(std::string& block)>;
 
-int Send(PortIO& link, const LinkOptions& opts, const Source& next, std::int64_t waitMs)
+int Send(const LinkOptions& opts, const Source& next, std::int64_t waitMs)
 {
-    if (int st = opts.open(link); st != kOk)
+    CliLink link(opts);
+    if (int st = link.open(); st != kOk)
         return st;
-    link.FlushReply();
-    link.WriteTimeout = kSendWriteTimeout;
-    auto failed = [&link] {
-        Report(link.Lost() || !link.PortOpened ? Cat({kMsgSendFailed, "\n", link.LastError().describe()})
-                                               : std::string(kMsgSendFailed));
-        return kFailed;
-    };
-    // One byte per write, as the send thread paces it.
-    for (std::string block; next(block);) {
-        for (char b : block) {
-            if (!link.WritePort(&b, 1))
+    const int status = link.run([&](PortIO& io) {
+        io.FlushReply();
+        auto failed = [&io] {
+            Report(io.Lost() || !io.PortOpened() ? Cat({kMsgSendFailed, "\n", io.LastError().describe()})
+                                                 : std::string(kMsgSendFailed));
+            return kFailed;
+        };
+        for (std::string block; next(block);) {
+            if (WriteByteWise(io, block) != SendOutcome::Sent)
                 return failed();
         }
+        // Bytes the kernel took may never reach a printer that went away.
+        if (!io.FinishWrites(kSendWriteTimeout))
+            return failed();
+        // Said on the link's thread, so the reply is printed however soon it comes.
+        if (waitMs > 0)
+            link.printArrivals();
+        return kOk;
+    });
+    if (status != kOk)
+        return status;
+    if (waitMs > 0) {
+        if (!link.receiveFor(waitMs)) {
+            Report(link.link().lastError().describe());
+            return kFailed;
+        }
     }
-    // Bytes the kernel took may never reach a printer that went away.
-    if (!link.FinishWrites(link.WriteTimeout))
-        return failed();
-    if (waitMs > 0 && !Receive(link, waitMs, opts.hexOut)) {
-        Report(link.LastError().describe());
-        return kFailed;
-    }
-    link.CloseLink();
     return kOk;
 }
 
@@ -101,7 +107,7 @@ int Send(PortIO& link, const LinkOptions& opts, const Source& next, std::int64_t
 void AddTerminalCommands(CLI::App& app, int& status)
 {
     app.add_subcommand("ports", "List the printer ports this machine has, kind first")->callback([&status] {
-        PortIO link;
+        Link link;
         for (const std::string& p : ListAllPorts(link))
             PrintOut(p + "\n");
         status = kOk;
@@ -125,7 +131,6 @@ void AddTerminalCommands(CLI::App& app, int& status)
     text->excludes(file);
     file->excludes(text);
     send->callback([args, &status, text, file] {
-        PortIO link;
         if (file->count()) {
             std::ifstream in(args->file, std::ios::binary);
             if (std::filesystem::is_directory(args->file) || !in) {
@@ -143,7 +148,7 @@ void AddTerminalCommands(CLI::App& app, int& status)
                 return;
             }
             bool readFirst = false;
-            status = Send(link, args->link, [&](std::string& block) {
+            status = Send(args->link, [&](std::string& block) {
                 if (!readFirst) {
                     readFirst = true;
                     block = std::move(first);
@@ -165,7 +170,7 @@ void AddTerminalCommands(CLI::App& app, int& status)
             return;
         }
         bool sent = false;
-        status = Send(link, args->link, [&](std::string& block) {
+        status = Send(args->link, [&](std::string& block) {
             if (sent)
                 return false;
             block = bytes;
@@ -178,17 +183,17 @@ void AddTerminalCommands(CLI::App& app, int& status)
     CLI::App* monitor = app.add_subcommand("monitor", "Print what the printer sends until interrupted");
     mon->addTo(*monitor);
     monitor->callback([mon, &status] {
-        PortIO link;
-        if ((status = mon->open(link)) != kOk)
+        CliLink link(*mon);
+        if ((status = link.open()) != kOk)
             return;
+        link.printArrivals();
         std::signal(SIGINT, OnInterrupt);
         std::signal(SIGTERM, OnInterrupt);
-        if (!Receive(link, -1, mon->hexOut, &g_interrupted)) {
-            Report(link.LastError().describe());
+        if (!link.receiveFor(-1, &g_interrupted)) {
+            Report(link.link().lastError().describe());
             status = kFailed;
             return;
         }
-        link.CloseLink();
         status = kOk;
     });
 }

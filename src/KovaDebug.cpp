@@ -22,7 +22,7 @@ int main(int argc, char** argv)
     kova::SetUpApplication(app);
     kova::TMainForm mainForm;
     // Made at start-up and never shown; the hidden menu item opens a fresh one.
-    kova::TTestDevice testDevice(mainForm.link(), mainForm.prompt(), mainForm.receiveControl(), &mainForm);
+    kova::TTestDevice testDevice(mainForm.session().worker(), mainForm.prompt(), &mainForm);
     mainForm.show();
     return QApplication::exec();
 }

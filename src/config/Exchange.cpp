@@ -31,7 +31,7 @@ std::string ReadFailure(PortIO& link, std::uint8_t address, const std::string& r
 {
     constexpr std::size_t kShown = 24;
     std::string why = AddressLine(address) + "\n";
-    if (!link.PortOpened)
+    if (!link.PortOpened())
         why += link.WhyFailed();
     else if (reply.empty())
         why += Tr(kNoReplyText);
@@ -74,7 +74,7 @@ bool GateOpen(const ParamEntry& entry, const ConfigModel& model)
 bool ReadPrinter(const ModelDescription& description, ConfigContext& c, ConfigModel& model,
                  EepromState& state)
 {
-    if (!c.link.PortOpened) {
+    if (!c.link.PortOpened()) {
         Show(c, kPortNotOpenText);
         return false;
     }

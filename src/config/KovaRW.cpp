@@ -48,17 +48,16 @@ bool StillComing(std::string_view reply)
 std::optional<std::string> ReadConfigWord(PortIO& link, std::uint8_t address, Clock& clock, std::string* reply)
 {
     constexpr std::int64_t kPollMs = 10;
-    link.WriteTimeout = kConfigWriteTimeoutMs;
     link.FlushReply();
     std::string frame{kStx, 'K', 'e'};
     frame += AddressText(address);
     std::string came;
     std::optional<std::string> word;
-    if (link.WritePort(frame)) {
+    if (link.WritePort(frame, kConfigWriteTimeoutMs)) {
         const std::int64_t sent = clock.now();
         clock.sleep(kConfigReplyWaitMs);
         came = link.ReadPending();
-        while (StillComing(came) && clock.now() - sent < kConfigReplyBoundMs && link.PortOpened) {
+        while (StillComing(came) && clock.now() - sent < kConfigReplyBoundMs && link.PortOpened()) {
             clock.sleep(kPollMs);
             came += link.ReadPending();
         }
@@ -91,9 +90,8 @@ bool WriteConfigWord(PortIO& link, std::uint8_t address, std::string_view value)
 {
     if (value.size() < 4)
         return false;
-    link.WriteTimeout = kConfigWriteTimeoutMs;
     link.FlushReply();
-    return link.WritePort(WordFrame(address, value));
+    return link.WritePort(WordFrame(address, value), kConfigWriteTimeoutMs);
 }
 
 std::string WordFrame(std::uint8_t address, std::string_view value)
@@ -171,13 +169,13 @@ bool CloseCommedCheck(PortIO& link, bool close)
 {
     link.FlushReply();
     for (const std::string& frame : CheckFrames(close))
-        link.WritePort(frame);
+        link.WritePort(frame, kConfigWriteTimeoutMs);
     return true;
 }
 
 bool FinishUpdate(PortIO& link)
 {
-    return link.WritePort(FinishFrame());
+    return link.WritePort(FinishFrame(), kConfigWriteTimeoutMs);
 }
 
 } // namespace kova

@@ -4,9 +4,9 @@ namespace kova {
 
 PrinterModel ProbeConfigModel(PortIO& link, bool connectionTested, Clock& clock)
 {
-    if (link.PortType != kPortSerial || !connectionTested)
+    if (link.PortType() != kPortSerial || !connectionTested)
         return PrinterModel::A;
-    if (!link.WritePort("\x02v", 2))
+    if (!link.WritePort("\x02v", kProbeWriteTimeoutMs))
         return PrinterModel::A;
     // The whole reply, a late one too: left behind, it would be taken for the
     // first parameter word.

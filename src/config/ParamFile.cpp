@@ -326,10 +326,10 @@ bool WriteParamFile(const ModelDescription& description, const ConfigModel& mode
     return false;
 }
 
-bool ReadParamFile(const ModelDescription& description, ConfigModel& model, EepromState& state, PortIO& link,
+bool ReadParamFile(const ModelDescription& description, ConfigModel& model, EepromState& state, bool portOpened,
                    Prompt& prompt)
 {
-    if (!link.PortOpened) {
+    if (!portOpened) {
         prompt.message(kMsgOpenPortFirst, kCaption);
         return false;
     }

@@ -9,7 +9,6 @@
 #include "config/ConfigModel.h"
 #include "config/IniFile.h"
 #include "config/ModelDescription.h"
-#include "link/PortIO.h"
 #include "platform/Prompt.h"
 
 namespace kova {
@@ -58,7 +57,7 @@ bool WriteParamFile(const ModelDescription& description, const ConfigModel& mode
                     Prompt& prompt);
 // Refused, with a message, while the port is not open. False on cancel or
 // failure.
-bool ReadParamFile(const ModelDescription& description, ConfigModel& model, EepromState& state, PortIO& link,
+bool ReadParamFile(const ModelDescription& description, ConfigModel& model, EepromState& state, bool portOpened,
                    Prompt& prompt);
 
 } // namespace kova

@@ -11,7 +11,7 @@ namespace kova {
 
 namespace {
 
-constexpr int kPauseMs = 300;
+constexpr std::uint32_t kWriteTimeoutMs = 2000;
 constexpr int kReplyWaitMs = 100;
 
 // The label up to its copies line; "\x02" stands apart so no letter joins the escape.
@@ -43,25 +43,10 @@ std::string Shown(const std::string& reply)
     return GbkToUtf8(reply.substr(0, reply.find('\0')));
 }
 
-// Receiving stays paused until the reply was shown, whichever way the exchange ends.
-class PausedReceiving {
-public:
-    explicit PausedReceiving(ReceiveControl& receiving) : receiving_(receiving)
-    {
-        receiving_.pauseReceiving(kPauseMs);
-    }
-    ~PausedReceiving() { receiving_.resumeReceiving(); }
-    PausedReceiving(const PausedReceiving&) = delete;
-    PausedReceiving& operator=(const PausedReceiving&) = delete;
-
-private:
-    ReceiveControl& receiving_;
-};
-
 // Write, wait, read once; false (and the message shown) when the write failed.
 bool Ask(DeviceTestContext& d, std::string_view command, const char* caption, std::string& reply)
 {
-    if (!d.link.WritePort(command)) {
+    if (!d.link.WritePort(command, kWriteTimeoutMs)) {
         d.prompt.message(kDtSendFailed, caption);
         return false;
     }
@@ -161,7 +146,6 @@ int UpDownStep(const std::string& editText, int position, int delta, int min, in
 
 DeviceTestOutcome Authenticate(DeviceTestContext& d, const ShowText& show)
 {
-    PausedReceiving paused(d.receiving);
     std::string reply;
     if (!Ask(d, kCmdAuthenticate, kDtCaptionAuth, reply))
         return DeviceTestOutcome::SendFailed;
@@ -185,7 +169,6 @@ DeviceTestOutcome RunQuery(DeviceTestContext& d, DeviceQuery which, const ShowTe
         command = kCmdFirmware;
         caption = kDtCaptionFirmware;
     }
-    PausedReceiving paused(d.receiving);
     std::string reply;
     if (!Ask(d, command, caption, reply))
         return DeviceTestOutcome::SendFailed;
@@ -200,7 +183,7 @@ DeviceTestOutcome RunQuery(DeviceTestContext& d, DeviceQuery which, const ShowTe
 DeviceTestOutcome ClearMoney(DeviceTestContext& d)
 {
     for (int i = 0; i < kClearMoneyCommands; ++i) {
-        if (!d.link.WritePort(ClearMoneyCommand(i))) {
+        if (!d.link.WritePort(ClearMoneyCommand(i), kWriteTimeoutMs)) {
             d.prompt.message(kDtSendFailed, kDtCaptionClearMoney);
             return DeviceTestOutcome::SendFailed;
         }
@@ -216,7 +199,7 @@ DeviceTestOutcome WriteDeviceNumber(DeviceTestContext& d, const std::string& fie
         d.prompt.message(kDtBadDeviceNumber, kDtCaptionWriteDevice);
         return DeviceTestOutcome::BadInput;
     }
-    const bool sent = d.link.WritePort(WriteDeviceCommand(digits));
+    const bool sent = d.link.WritePort(WriteDeviceCommand(digits), kWriteTimeoutMs);
     d.prompt.message(sent ? kDtDeviceWritten : kDtSendFailed, kDtCaptionWriteDevice);
     return sent ? DeviceTestOutcome::Done : DeviceTestOutcome::SendFailed;
 }
@@ -225,7 +208,7 @@ DeviceTestOutcome PrintTestLabel(DeviceTestContext& d, const std::string& copies
 {
     // One byte per write: a stalled printer stops the label at the byte it refused.
     for (char b : BuildTestLabel(copiesText)) {
-        if (!d.link.WritePort(&b, 1)) {
+        if (!d.link.WritePort(&b, 1, kWriteTimeoutMs)) {
             d.prompt.message(kDtSendFailed, kDtCaptionPrint);
             return DeviceTestOutcome::SendFailed;
         }

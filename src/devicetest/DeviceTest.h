@@ -8,7 +8,6 @@
 
 #include "link/PortIO.h"
 #include "platform/Prompt.h"
-#include "platform/ReceiveControl.h"
 #include "platform/Language.h"
 
 namespace kova {
@@ -55,7 +54,6 @@ inline constexpr const char* kDtAuthFailed = QT_TRANSLATE_NOOP("kova", "认证�
 struct DeviceTestContext {
     PortIO& link;
     Prompt& prompt;
-    ReceiveControl& receiving;
 };
 
 enum class DeviceTestOutcome { Done, SendFailed, NoReply, BadInput, AuthFailed };
@@ -84,8 +82,7 @@ bool DeviceTestKeyPasses(char32_t key);
 // is one in range, else from its own position; clamped, never wrapped.
 int UpDownStep(const std::string& editText, int position, int delta, int min, int max);
 
-// The exchanges, with the dialog's messages. Those that read a reply pause
-// receiving for it and resume it once the reply is shown.
+// The exchanges, with the dialog's messages.
 DeviceTestOutcome Authenticate(DeviceTestContext& d, const ShowText& show);
 DeviceTestOutcome RunQuery(DeviceTestContext& d, DeviceQuery which, const ShowText& show);
 DeviceTestOutcome ClearMoney(DeviceTestContext& d);

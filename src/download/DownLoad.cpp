@@ -198,16 +198,12 @@ private:
 DownloadOutcome DownloadFile(DownloadContext& d, const std::string& path)
 {
     PortIO& link = d.link;
-    const int kind = link.PortType;
-    if (kind == kPortUsbApi)
-        link.usbApi().SetUSBTimeouts(static_cast<std::int32_t>(link.UsbHandle.load()), 50, 120);
-    else if (kind == kPortUsbClass)
-        link.usbClass().SetPortTimeout(45000, 100);
-    if (!link.PortOpened) {
+    const int kind = link.PortType();
+    link.link().useDownloadTimeouts();
+    if (!link.PortOpened()) {
         d.prompt.message(kMsgOpenPortFirstText, kCaptionDownload, Icon::Information);
         return DownloadOutcome::NotOpen;
     }
-    link.WriteTimeout = kDownloadWriteTimeout;
 
     // A file removed or locked since it was chosen, a folder, a device or a
     // FIFO gets a clear message, not a crash or a wait.
@@ -249,7 +245,7 @@ DownloadOutcome DownloadFile(DownloadContext& d, const std::string& path)
             }
             const char* data = nullptr;
             const auto n = static_cast<std::size_t>(step.value);
-            ok = file.take(n, data) && link.WritePort(data, n);
+            ok = file.take(n, data) && link.WritePort(data, n, kDownloadWriteTimeout);
             sent += ok ? n : 0;
             break;
         }
@@ -258,7 +254,7 @@ DownloadOutcome DownloadFile(DownloadContext& d, const std::string& path)
     // A download is finished when the line has sent it to a printer that is
     // still there, not when the kernel holds it.
     if (ok)
-        ok = link.FinishWrites(link.WriteTimeout);
+        ok = link.FinishWrites(kDownloadWriteTimeout);
     ::close(fd);
     if (!ok) {
         d.prompt.message(std::string(kMsgWriteFailed) + "\n" + link.WhyFailed(), kCaptionDownload);
@@ -285,15 +281,14 @@ DownloadOutcome DownloadFile(DownloadContext& d, const std::string& path)
 
 UpgradeOutcome SendUpgradeCommand(PortIO& link, Prompt& prompt)
 {
-    link.WriteTimeout = kUpgradeWriteTimeout;
-    if (!link.PortOpened) {
+    if (!link.PortOpened()) {
         prompt.message(kMsgOpenPortFirstText, kCaptionUpgrade);
         return UpgradeOutcome::NotOpen;
     }
     if (!prompt.confirm(kAskUpgrade, kCaptionUpgrade, Icon::Question, Choices::OkCancelSafe))
         return UpgradeOutcome::Cancelled;
     link.FlushReply();
-    if (!link.WritePort(kUpgradeCommand, kUpgradeCommandSize)) {
+    if (!link.WritePort(kUpgradeCommand, kUpgradeCommandSize, kUpgradeWriteTimeout)) {
         prompt.message(QT_TRANSLATE_NOOP("kova", "发送数据失败"), kCaptionUpgrade);
         return UpgradeOutcome::WriteFailed;
     }

@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "link/PortIO.h"
-#include "link/SerialConnect.h"
+#include "link/LinkSpec.h"
 
 namespace kova {
 
@@ -54,16 +53,16 @@ inline PortControls ControlsFor(int portType)
 }
 
 // The line the serial lists stand for.
-inline SerialChoice SerialChoiceFrom(const std::string& name, const RememberedChoices& c)
+inline SerialSpec SerialSpecFrom(const std::string& port, const RememberedChoices& c)
 {
-    constexpr int kBaudCount = static_cast<int>(std::size(kBaudRates));
-    SerialChoice s;
-    s.name = name;
-    s.baud = c.baud >= 0 && c.baud < kBaudCount ? kBaudRates[c.baud] : 38400;
-    s.dataBits = c.dataBits == 0 ? 7 : 8;
-    s.stopBits = c.stopBits == 1 ? 2 : 1;
-    s.parity = c.parity == 0 ? 1 : c.parity == 1 ? 2 : 0;
-    s.hardwareFlow = c.flowControl == 0;
+    constexpr int kBaudCount = static_cast<int>(std::size(kBaudRateList));
+    SerialSpec s;
+    s.port = port;
+    s.baud = c.baud >= 0 && c.baud < kBaudCount ? kBaudRateList[c.baud] : BaudRate::Bps38400;
+    s.dataBits = c.dataBits == 0 ? DataBits::Seven : DataBits::Eight;
+    s.stopBits = c.stopBits == 1 ? StopBits::Two : StopBits::One;
+    s.parity = c.parity == 0 ? Parity::Odd : c.parity == 1 ? Parity::Even : Parity::None;
+    s.flow = c.flowControl == 0 ? Flow::Hardware : Flow::Software;
     s.test = c.test;
     return s;
 }

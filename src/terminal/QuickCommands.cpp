@@ -15,13 +15,12 @@ constexpr const char* kAskClearFonts =
     QT_TRANSLATE_NOOP("kova", "你确定清空所有字库吗?如果清空,打印机将不能工作,除非重新下载打印机内部字体!");
 constexpr const char* kNoticeClearFonts =
     QT_TRANSLATE_NOOP("kova", "清空字库大约需要10分钟的时间,在这段时间中,请不要进行任何操作!");
-constexpr int kQueryPauseMs = 300;
 constexpr int kReplyWaitMs = 100;
 constexpr int kUsbResetPauseMs = 2000;
 
 bool Open(QuickContext& q, const char* caption)
 {
-    if (q.link.PortOpened)
+    if (q.link.PortOpened())
         return true;
     q.prompt.message(kMsgOpenPortFirstText, caption);
     return false;
@@ -38,13 +37,11 @@ enum class ReplyShown { Always, WhenAny };
 QuickOutcome Query(QuickContext& q, std::string_view bytes, std::uint32_t timeoutMs, const char* caption,
                    const char* writeFailed, const char* prefix, ReplyShown shown)
 {
-    q.link.WriteTimeout = timeoutMs;
     if (!Open(q, caption))
         return QuickOutcome::NotOpen;
-    q.receiving.pauseReceiving(kQueryPauseMs);
     q.link.FlushReply();
     QuickOutcome outcome = QuickOutcome::Done;
-    if (!q.link.WritePort(bytes)) {
+    if (!q.link.WritePort(bytes, timeoutMs)) {
         q.prompt.message(writeFailed, caption);
         outcome = QuickOutcome::WriteFailed;
     } else {
@@ -54,7 +51,6 @@ QuickOutcome Query(QuickContext& q, std::string_view bytes, std::uint32_t timeou
         if (reply.empty())
             outcome = QuickOutcome::NoReply;
     }
-    q.receiving.resumeReceiving();
     return outcome;
 }
 
@@ -68,26 +64,16 @@ ResetResult ResetPrinter(QuickContext& q)
         result.outcome = QuickOutcome::NotOpen;
     } else {
         link.FlushReply();
-        link.WriteTimeout = 2000;
-        if (!link.WritePort("\x01#", 2)) {
+        if (!link.WritePort("\x01#", 2000)) {
             q.prompt.message(kMsgSendFailedBang, kCaptionReset);
             result.outcome = QuickOutcome::WriteFailed;
             return result;
         }
     }
     // Over USB the printer drops off the bus as it resets: the link is closed.
-    const int kind = link.PortType;
-    const bool handle = link.UsbHandle != kNoUsbHandle && link.UsbHandle != 0;
-    if ((kind == kPortUsbApi || kind == kPortUsbClass) && handle) {
-        if (kind == kPortUsbApi)
-            link.usbApi().CloseDevice(static_cast<std::int32_t>(link.UsbHandle.load()));
-        else
-            link.usbClass().CloseViVIZUdeveru();
-        link.UsbHandle = kNoUsbHandle;
+    if (link.link().closeUsbForReset()) {
         q.clock.sleep(kUsbResetPauseMs);
         q.prompt.message(kMsgResetDone, kCaptionReset, Icon::Information);
-        link.PortOpened = false;
-        link.PortType = kPortSerial;
         result.usbClosed = true;
     }
     return result;
@@ -95,11 +81,10 @@ ResetResult ResetPrinter(QuickContext& q)
 
 QuickOutcome PrintSelfTest(QuickContext& q)
 {
-    q.link.WriteTimeout = 2000;
     if (!Open(q, kCaptionSelfTest))
         return QuickOutcome::NotOpen;
     q.link.FlushReply();
-    if (!q.link.WritePort("\x02Z", 2)) {
+    if (!q.link.WritePort("\x02Z", 2000)) {
         q.prompt.message(kMsgSendFailed, kCaptionSelfTest);
         return QuickOutcome::WriteFailed;
     }
@@ -124,14 +109,13 @@ QuickOutcome QueryBitmaps(QuickContext& q)
 
 QuickOutcome ClearFonts(QuickContext& q)
 {
-    q.link.WriteTimeout = 3000;
     if (!Open(q, kCaptionClearFonts))
         return QuickOutcome::NotOpen;
     if (!q.prompt.confirm(kAskClearFonts, kCaptionClearFonts, Icon::Question, Choices::OkCancelSafe))
         return QuickOutcome::Cancelled;
     q.prompt.message(kNoticeClearFonts, kCaptionClearFonts, Icon::Warning);
     q.link.FlushReply();
-    if (!q.link.WritePort("\x02Q", 2)) {
+    if (!q.link.WritePort("\x02Q", 3000)) {
         q.prompt.message(kMsgSendFailed, kCaptionClearFonts);
         return QuickOutcome::WriteFailed;
     }

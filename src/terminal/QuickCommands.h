@@ -6,7 +6,6 @@
 #include "link/PortIO.h"
 #include "platform/Clock.h"
 #include "platform/Prompt.h"
-#include "platform/ReceiveControl.h"
 #include "platform/Language.h"
 
 namespace kova {
@@ -16,7 +15,6 @@ namespace kova {
 struct QuickContext {
     PortIO& link;
     Prompt& prompt;
-    ReceiveControl& receiving;
     Clock& clock;
 };
 

@@ -68,11 +68,7 @@ inline std::vector<std::string> ReadAddresses(const ModelDescription& model)
 
 // A serial link to a fake printer whose clock only moves when waited on.
 struct FakeRig {
-    FakeRig()
-    {
-        EXPECT_TRUE(link.OpenComPort("/dev/ttyS0", 115200, 8, 0, 1, 0));
-        link.PortOpened = true;
-    }
+    FakeRig() { EXPECT_TRUE(port.open(FakeSpec()).ok()); }
     // One reply per read, in read order; an empty one stays silent.
     void script(const std::vector<std::string>& replies)
     {
@@ -83,7 +79,8 @@ struct FakeRig {
     ManualClock clock;
     FakeLine line{clock};
     FakeSerialDriver driver{line};
-    PortIO link{driver, clock};
+    Link port{driver, clock};
+    PortIO link{port};
     RecordingPrompt prompt;
     ConfigContext context{link, prompt, clock};
 };
@@ -92,16 +89,16 @@ struct FakeRig {
 // machine's speed.
 class ReplyClock final : public Clock {
 public:
-    explicit ReplyClock(PortIO& link) : link_(link) {}
+    explicit ReplyClock(Link& link) : link_(link) {}
     std::int64_t now() override { return SystemClock::instance().now(); }
     void sleep(std::int64_t) override
     {
-        for (std::int64_t end = now() + 5000; now() < end && link_.InputPending() < 4;)
+        for (std::int64_t end = now() + 5000; now() < end && link_.inputPending() < 4;)
             SystemClock::instance().sleep(1);
     }
 
 private:
-    PortIO& link_;
+    Link& link_;
 };
 
 inline sim::SimOptions SimOptionsFor(const ModelDescription& model)
@@ -122,13 +119,15 @@ struct SimRig {
             printer.LoadModelBDefaults();
         else
             printer.LoadModelADefaults();
-        EXPECT_TRUE(link.OpenComPort(printer.path(), 38400, 8, 0, 1, 0));
-        link.PortOpened = true;
+        SerialSpec spec;
+        spec.port = printer.path();
+        EXPECT_TRUE(port.open(spec).ok());
     }
     ~SimRig() { link.CloseLink(); }
     sim::SimPrinter printer;
-    PortIO link;
-    ReplyClock replyClock{link};
+    Link port;
+    PortIO link{port};
+    ReplyClock replyClock{port};
     RecordingPrompt prompt;
 };
 

@@ -261,7 +261,7 @@ TEST(Exchange, ReadNeedsAnOpenPort)
 {
     for (const ModelRow& row : kModelRows) {
         FakeRig rig;
-        rig.link.PortOpened = false;
+        rig.link.CloseLink();
         ConfigModel model = MakeInitialModel(row.model);
         EepromState state;
         EXPECT_FALSE(ReadPrinter(row.model, rig.context, model, state));

@@ -113,18 +113,21 @@ TEST(KovaRW, StaleInputIsDrainedBeforeTheFrame)
     Rig writer;
     writer.line.arrive("junk", 0);
     EXPECT_TRUE(WriteConfigWord(writer.link, 0x10, "0001"));
-    EXPECT_EQ(writer.link.InputPending(), 0u);
+    EXPECT_EQ(writer.port.inputPending(), 0u);
 }
 
-TEST(KovaRW, EachExchangeLeavesTheWriteTimeoutAtFiveSeconds)
+TEST(KovaRW, AStalledPrinterGetsFiveSecondsPerFrame)
 {
-    Rig rig;
-    rig.link.WriteTimeout = 20;
-    ReadConfigWord(rig.link, 0x10);
-    EXPECT_EQ(rig.link.WriteTimeout.load(), 5000u);
-    rig.link.WriteTimeout = 20;
-    WriteConfigWord(rig.link, 0x10, "0001");
-    EXPECT_EQ(rig.link.WriteTimeout.load(), 5000u);
+    for (bool reading : {true, false}) {
+        Rig rig;
+        rig.line.stalled = true;
+        rig.line.driverBuffer = 0;
+        if (reading)
+            EXPECT_FALSE(ReadConfigWord(rig.link, 0x10));
+        else
+            EXPECT_FALSE(WriteConfigWord(rig.link, 0x10, "0001"));
+        EXPECT_EQ(rig.clock.now(), 5000) << reading;
+    }
 }
 
 TEST(KovaRW, FailedWriteReadsNothingAndWaitsNot)
@@ -163,9 +166,9 @@ TEST(KovaRW, ParallelLinkSendsTheFrameButReadsNothing)
     ASSERT_TRUE(port.OpenLptPort(kLpt1Base));
     FakeLine line{clock};
     FakeSerialDriver serial{line};
-    PortIO link{serial, clock, LinkLibraries{&port, nullptr, nullptr}};
-    link.PortType = kPortParallel;
-    link.PortOpened = true;
+    Link parallel{serial, clock, LinkLibraries{&port, nullptr, nullptr}};
+    ASSERT_TRUE(parallel.open(ParallelSpec{"LPT1"}).ok());
+    PortIO link{parallel};
 
     EXPECT_EQ(Got(ReadConfigWord(link, 0x10)), "(nothing)");
     EXPECT_EQ(regs.received, STX + "Ke10");
@@ -249,10 +252,12 @@ TEST(KovaRWSim, ReadsAndWritesThePrinterMemory)
         sim::SimPrinter printer(options);
         std::string error;
         ASSERT_TRUE(printer.start(error)) << error;
-        PortIO link;
-        ASSERT_TRUE(link.OpenComPort(printer.path(), 38400, 8, 0, 1, 0));
-        link.PortOpened = true;
-        ReplyClock clock(link);
+        Link port;
+        SerialSpec spec;
+        spec.port = printer.path();
+        ASSERT_TRUE(port.open(spec).ok());
+        PortIO link{port};
+        ReplyClock clock(port);
 
         printer.setWord(0x10, 0x0050);
         EXPECT_EQ(Got(ReadConfigWord(link, 0x10, clock)), "0050") << crlf;

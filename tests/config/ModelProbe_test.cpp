@@ -2,7 +2,7 @@
 
 #include "SimPrinter.h"
 #include "config/ModelProbe.h"
-#include "link/SerialConnect.h"
+#include "link/FakeLinks.h"
 
 namespace kova {
 namespace {
@@ -31,10 +31,11 @@ TEST(ModelProbe, OnlyATestedSerialLinkIsProbed)
         sim::SimPrinter printer(o);
         std::string error;
         ASSERT_TRUE(printer.start(error)) << error;
-        PortIO link;
-        SerialChoice s;
-        s.name = printer.path();
-        ASSERT_TRUE(ConnectSerial(link, s).ok());
+        Link port;
+        SerialSpec s;
+        s.port = printer.path();
+        ASSERT_TRUE(port.open(s).ok());
+        PortIO link{port};
         EXPECT_EQ(ProbeConfigModel(link, c.tested, SystemClock::instance()), c.model) << c.version;
         SystemClock::instance().sleep(20);
         EXPECT_EQ(printer.receivedCount(), c.probed ? 2u : 0u) << c.version;
@@ -43,10 +44,11 @@ TEST(ModelProbe, OnlyATestedSerialLinkIsProbed)
 
 TEST(ModelProbe, OtherLinkKindsAreModelA)
 {
-    PortIO link;
     for (int kind : {int(kPortParallel), int(kPortUsbApi), int(kPortUsbClass)}) {
-        link.PortType = kind;
-        EXPECT_EQ(ProbeConfigModel(link, true, SystemClock::instance()), PrinterModel::A);
+        test::FakeLinks links;
+        ASSERT_TRUE(links.open(kind).ok()) << kind;
+        EXPECT_EQ(ProbeConfigModel(links.io, true, links.clock), PrinterModel::A) << kind;
+        EXPECT_EQ(links.lpt.received + links.api.printers[0].received, "") << kind;
     }
 }
 

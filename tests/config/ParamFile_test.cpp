@@ -724,13 +724,11 @@ TEST(ParamFile, ReadNeedsAnOpenPort)
     for (const ModelDescription* description : kModels) {
         for (const bool opened : {false, true}) {
             SCOPED_TRACE(std::string(description->name) + (opened ? " open" : " closed"));
-            PortIO link;
-            link.PortOpened = opened;
             ConfigModel model = MakeInitialModel(*description);
             EepromState state;
             RecordingPrompt prompt;
             prompt.files.push_back(FileChoice{path, 0});
-            EXPECT_EQ(ReadParamFile(*description, model, state, link, prompt), opened);
+            EXPECT_EQ(ReadParamFile(*description, model, state, opened, prompt), opened);
             EXPECT_EQ(model.at("LabelLen").text, opened ? "0190" : "");
             ASSERT_EQ(prompt.shown.size(), 1u);
             if (opened) {

@@ -9,7 +9,7 @@
 
 #include "SimPrinter.h"
 #include "devicetest/DeviceTest.h"
-#include "link/SerialConnect.h"
+#include "link/FakeSerial.h"
 #include "platform/RecordingPrompt.h"
 #include "platform/AppTexts.h"
 
@@ -89,15 +89,9 @@ private:
     ScriptedLine& line_;
 };
 
-// Logs pauses, shown texts and resumes in the order they happen.
-struct Journal final : ReceiveControl {
-    const std::string* wire = nullptr;
+// Logs the texts shown, in order.
+struct Journal {
     std::vector<std::string> events;
-    void pauseReceiving(int waitMs) override
-    {
-        events.push_back("pause " + std::to_string(waitMs) + " after " + std::to_string(wire->size()));
-    }
-    void resumeReceiving() override { events.push_back("resume"); }
     ShowText show()
     {
         return [this](const std::string& text) { events.push_back("show " + text); };
@@ -105,19 +99,14 @@ struct Journal final : ReceiveControl {
 };
 
 struct Rig {
-    Rig()
-    {
-        journal.wire = &line.wire;
-        EXPECT_TRUE(link.OpenComPort("/dev/scripted", 38400, 8, 0, 1, 0));
-        link.PortOpened = true;
-        link.WriteTimeout = 2000;
-    }
+    Rig() { EXPECT_TRUE(port.open(test::FakeSpec(BaudRate::Bps38400)).ok()); }
     ScriptedLine line;
     ScriptedDriver driver{line};
-    PortIO link{driver, line.clock};
+    Link port{driver, line.clock};
+    PortIO link{port};
     RecordingPrompt prompt;
     Journal journal;
-    DeviceTestContext d{link, prompt, journal};
+    DeviceTestContext d{link, prompt};
 };
 
 std::string Bytes(std::initializer_list<unsigned char> bytes)
@@ -185,7 +174,7 @@ TEST(TestLabel, GoesOutOneBytePerWriteAndShowsNothing)
     EXPECT_TRUE(std::all_of(rig.line.writes.begin(), rig.line.writes.end(),
                             [](const std::string& w) { return w.size() == 1; }));
     EXPECT_TRUE(rig.prompt.shown.empty());
-    EXPECT_TRUE(rig.journal.events.empty()); // nothing is read, receiving goes on
+    EXPECT_TRUE(rig.journal.events.empty()); // nothing is read
 }
 
 TEST(TestLabel, StopsAtTheFirstFailedByte)
@@ -217,29 +206,29 @@ TEST(DeviceQueries, ShowTheReplyReadOnce100MsAfterTheWrite)
         EXPECT_EQ(rig.line.wire, q.command);
         EXPECT_EQ(rig.line.firstReadAt, 100);
         EXPECT_EQ(rig.journal.events,
-                  (std::vector<std::string>{"pause 300 after 0", "show 000123456789", "resume"}));
+                  (std::vector<std::string>{"show 000123456789"}));
         EXPECT_TRUE(rig.prompt.shown.empty());
     }
 }
 
-TEST(DeviceQueries, NoReplyIsAPlainMessageAndReceivingResumes)
+TEST(DeviceQueries, NoReplyIsAPlainMessage)
 {
     for (const QueryCase& q : kQueries) {
         Rig rig;
         EXPECT_EQ(RunQuery(rig.d, q.which, rig.journal.show()), DeviceTestOutcome::NoReply) << q.caption;
         ExpectOneMessage(rig.prompt, "没有收到数据!", kAppTitle);
-        EXPECT_EQ(rig.journal.events, (std::vector<std::string>{"pause 300 after 0", "resume"}));
+        EXPECT_TRUE(rig.journal.events.empty());
     }
 }
 
-TEST(DeviceQueries, FailedWriteNamesTheQueryAndReceivingResumes)
+TEST(DeviceQueries, FailedWriteNamesTheQuery)
 {
     for (const QueryCase& q : kQueries) {
         Rig rig;
         rig.line.room = 0;
         EXPECT_EQ(RunQuery(rig.d, q.which, rig.journal.show()), DeviceTestOutcome::SendFailed);
         ExpectOneMessage(rig.prompt, "发送数据失败", q.caption);
-        EXPECT_EQ(rig.journal.events, (std::vector<std::string>{"pause 300 after 0", "resume"}));
+        EXPECT_TRUE(rig.journal.events.empty());
         EXPECT_EQ(rig.line.firstReadAt, -1);
     }
 }
@@ -247,11 +236,9 @@ TEST(DeviceQueries, FailedWriteNamesTheQueryAndReceivingResumes)
 TEST(DeviceQueries, ReplyIsGbkTextUpToItsFirstZeroByte)
 {
     Rig rig;
-    rig.link.WriteTimeout = 1234; // the dialog keeps whatever was set before
     rig.line.answers["\x02#V"] = std::string("\xB0\xE6\xB1\xBE 2.07\0junk", 13);
     EXPECT_EQ(RunQuery(rig.d, DeviceQuery::Firmware, rig.journal.show()), DeviceTestOutcome::Done);
-    EXPECT_EQ(rig.journal.events[1], "show 版本 2.07");
-    EXPECT_EQ(rig.link.WriteTimeout, 1234u);
+    EXPECT_EQ(rig.journal.events, std::vector<std::string>{"show 版本 2.07"});
 }
 
 TEST(Authentication, ReplyJudgedByItsFirstEightBytes)
@@ -275,7 +262,7 @@ TEST(Authentication, ReplyJudgedByItsFirstEightBytes)
         EXPECT_EQ(rig.line.wire, kCmdAuthenticate);
         EXPECT_EQ(rig.line.firstReadAt, 100);
         EXPECT_EQ(rig.journal.events,
-                  (std::vector<std::string>{"pause 300 after 0", std::string("show ") + c.field, "resume"}));
+                  (std::vector<std::string>{std::string("show ") + c.field}));
         EXPECT_TRUE(rig.prompt.shown.empty());
     }
 }
@@ -287,7 +274,7 @@ TEST(Authentication, ReplyShorterThanEightBytesIsNoReply)
         rig.line.answers[std::string(kCmdAuthenticate)] = reply;
         EXPECT_EQ(Authenticate(rig.d, rig.journal.show()), DeviceTestOutcome::NoReply);
         ExpectOneMessage(rig.prompt, "没有收到数据", "设备认证");
-        EXPECT_EQ(rig.journal.events, (std::vector<std::string>{"pause 300 after 0", "resume"}));
+        EXPECT_TRUE(rig.journal.events.empty());
     }
 }
 
@@ -385,17 +372,16 @@ struct SimRig {
     {
         std::string error;
         EXPECT_TRUE(printer.start(error)) << error;
-        SerialChoice c;
-        c.name = printer.path();
-        EXPECT_TRUE(ConnectSerial(link, c).ok());
-        journal.wire = &unused;
+        SerialSpec s;
+        s.port = printer.path();
+        EXPECT_TRUE(port.open(s).ok());
     }
-    std::string unused;
     sim::SimPrinter printer;
-    PortIO link;
+    Link port;
+    PortIO link{port};
     RecordingPrompt prompt;
     Journal journal;
-    DeviceTestContext d{link, prompt, journal};
+    DeviceTestContext d{link, prompt};
     std::string shown;
     ShowText show = [this](const std::string& text) { shown = text; };
 };
@@ -446,8 +432,8 @@ TEST(DeviceTestWithSimulator, ClearingTheAmountTakesAllTwentyFour)
     EXPECT_EQ(rig.printer.clearCommands(), 24);
     EXPECT_EQ(rig.shown, "0.00");
     // The simulator still tells the older commands apart after the new ones.
-    ASSERT_TRUE(rig.link.WritePort("\x02#T0017"));
-    ASSERT_TRUE(rig.link.WritePort("0000\x02v\x02KeA0"));
+    ASSERT_TRUE(rig.link.WritePort("\x02#T0017", 2000));
+    ASSERT_TRUE(rig.link.WritePort("0000\x02v\x02KeA0", 2000));
     ASSERT_TRUE(rig.printer.waitReceived(24 * 11 + 3 + 11 + 7, 2000));
     const std::vector<std::string> commands = rig.printer.commands();
     ASSERT_GE(commands.size(), 3u);

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "download/DownLoad.h"
+#include "link/FakeLinks.h"
 #include "link/FakeParallel.h"
 #include "link/FakeSerial.h"
 #include "link/FakeUsb.h"
@@ -134,31 +135,18 @@ std::string Pattern(std::size_t n)
 }
 
 struct Rig {
-    ManualClock clock;
-    test::FakeLine line{clock};
-    test::FakeSerialDriver driver{line};
-    test::FakeParallelPort lpt{clock};
-    test::FakeServiceManager services;
-    test::FakeOsInfo os = [] {
-        test::FakeOsInfo o;
-        o.platformId = 1;
-        return o;
-    }();
-    DriverService service{services, os};
-    ParallelPort parallel{lpt, clock, service};
-    test::FakeUsbClass usb;
-    PortIO link{driver, clock, LinkLibraries{&parallel, nullptr, &usb}};
+    test::FakeLinks links;
+    test::FakeParallelPort& lpt = links.lpt;
+    test::FakeUsbClass& usb = links.cls;
+    test::FakeLine& line = links.line;
+    ManualClock& clock = links.clock;
+    Link& link = links.link;
     RecordingPrompt prompt;
     std::vector<int> bars;
-    DownloadContext d{link, prompt, clock,
+    DownloadContext d{links.io, prompt, clock,
                       [this](int bar, std::uint64_t, std::uint64_t) { bars.push_back(bar); }};
 
-    void openParallel()
-    {
-        ASSERT_TRUE(parallel.OpenLptPort(kLpt1Base));
-        link.PortType = kPortParallel;
-        link.PortOpened = true;
-    }
+    void openParallel() { ASSERT_TRUE(links.open(kPortParallel).ok()); }
 };
 
 TEST(DownloadFile, ParallelLinkGetsTheFileAndStaysOpen)
@@ -169,8 +157,7 @@ TEST(DownloadFile, ParallelLinkGetsTheFileAndStaysOpen)
     EXPECT_EQ(DownloadFile(rig.d, TempFileWith(bytes)), DownloadOutcome::Done);
     EXPECT_EQ(rig.lpt.received, bytes);
     EXPECT_EQ(rig.prompt.messages(), std::vector<std::string>{"下载完毕!请执行其他操作!"});
-    EXPECT_EQ(rig.link.WriteTimeout, 50000u);
-    EXPECT_TRUE(rig.link.PortOpened);
+    EXPECT_TRUE(rig.link.opened());
     EXPECT_EQ(rig.bars.back(), 0); // back to 0 after the 100
     EXPECT_EQ(rig.bars[rig.bars.size() - 2], 100);
 }
@@ -184,23 +171,20 @@ TEST(DownloadFile, FailedWriteLeavesThePrinterWithPartOfTheFile)
     EXPECT_EQ(rig.lpt.received.size(), 500u);
     EXPECT_EQ(rig.prompt.messages(), std::vector<std::string>{"写入数据失败!\n打印机没有及时收下数据"});
     EXPECT_EQ(rig.bars.back(), 0);
-    EXPECT_TRUE(rig.link.PortOpened);
+    EXPECT_TRUE(rig.link.opened());
 }
 
 TEST(DownloadFile, UsbCompletionClosesTheLink)
 {
     Rig rig;
-    rig.usb.add();
-    rig.link.PortType = kPortUsbClass;
-    rig.link.UsbHandle = static_cast<std::uint32_t>(rig.usb.OpenViVIZUdeveru(1));
-    rig.link.PortOpened = true;
+    ASSERT_TRUE(rig.links.open(kPortUsbClass).ok());
     const std::string bytes = Pattern(150000);
     EXPECT_EQ(DownloadFile(rig.d, TempFileWith(bytes)), DownloadOutcome::Done);
     EXPECT_EQ(rig.usb.printers[0].received, bytes);
     EXPECT_EQ(rig.usb.writeMs, 45000);
     EXPECT_EQ(rig.usb.readMs, 100);
-    EXPECT_FALSE(rig.link.PortOpened);
-    EXPECT_EQ(rig.link.UsbHandle.load(), kNoUsbHandle);
+    EXPECT_FALSE(rig.link.opened());
+    EXPECT_EQ(rig.usb.openNumber, 0);
     EXPECT_EQ(rig.prompt.shown.back().text, "下载完毕!请重新连接打印机!");
     EXPECT_EQ(rig.prompt.shown.back().icon, Icon::Information);
     EXPECT_EQ(rig.clock.now(), 450); // the closing pauses: 100 + 50 + 100 + 200
@@ -223,15 +207,12 @@ TEST(DownloadFile, RefusalsSendNothing)
 TEST(Upgrade, CommandAfterConfirmationOnly)
 {
     Rig rig;
-    ASSERT_TRUE(rig.link.OpenComPort("/dev/ttyS0", 115200, 8, 0, 1, 0));
-    rig.link.PortOpened = true;
-    rig.link.WriteTimeout = 1;
+    ASSERT_TRUE(rig.links.open(kPortSerial).ok());
     rig.prompt.confirmAnswers = {false, true};
-    EXPECT_EQ(SendUpgradeCommand(rig.link, rig.prompt), UpgradeOutcome::Cancelled);
-    EXPECT_EQ(rig.link.WriteTimeout, 8000u);
+    EXPECT_EQ(SendUpgradeCommand(rig.links.io, rig.prompt), UpgradeOutcome::Cancelled);
     rig.line.update();
     EXPECT_EQ(rig.line.wire, "");
-    EXPECT_EQ(SendUpgradeCommand(rig.link, rig.prompt), UpgradeOutcome::Sent);
+    EXPECT_EQ(SendUpgradeCommand(rig.links.io, rig.prompt), UpgradeOutcome::Sent);
     rig.line.update();
     EXPECT_EQ(rig.line.wire, std::string("\x02!\xAA\x55\xA5\x5A\x0D", 7));
     EXPECT_EQ(rig.prompt.shown[0].text, "你将升级打印机监控程序,并且请检查打印机型号是否正确!");

@@ -7,6 +7,7 @@ namespace kova::test {
 
 void FakeLine::update()
 {
+    std::lock_guard lock(mu);
     const std::int64_t now = clock.now();
     if (!stalled && !queued.empty()) {
         std::size_t n = queued.size();
@@ -32,10 +33,15 @@ namespace {
 class FakePort final : public SerialPort {
 public:
     explicit FakePort(FakeLine& line) : line_(line) {}
-    ~FakePort() override { ++line_.closes; }
+    ~FakePort() override
+    {
+        std::lock_guard lock(line_.mu);
+        ++line_.closes;
+    }
 
     IoStatus writeSome(std::string_view bytes, std::size_t& taken) override
     {
+        std::lock_guard lock(line_.mu);
         line_.update();
         taken = 0;
         if (line_.gone)
@@ -43,12 +49,18 @@ public:
         std::size_t room = line_.driverBuffer - std::min(line_.driverBuffer, line_.queued.size());
         taken = std::min(room, bytes.size());
         line_.queued.append(bytes.substr(0, taken));
+        if (taken > 0 && !line_.answers.empty()) {
+            line_.arrivals.emplace_back(line_.clock.now() + line_.answers.front().first,
+                                        std::move(line_.answers.front().second));
+            line_.answers.pop_front();
+        }
         line_.update();
         return IoStatus::Ok;
     }
 
     IoStatus readSome(std::size_t max, std::string& out) override
     {
+        std::lock_guard lock(line_.mu);
         line_.update();
         if (line_.gone)
             return IoStatus::Gone;
@@ -60,6 +72,7 @@ public:
 
     IoStatus waitWritable(int timeoutMs) override
     {
+        std::lock_guard lock(line_.mu);
         for (int waited = 0;; ++waited) {
             line_.update();
             if (line_.gone)
@@ -74,6 +87,7 @@ public:
 
     IoStatus waitReadable(int timeoutMs) override
     {
+        std::lock_guard lock(line_.mu);
         for (int waited = 0;; ++waited) {
             line_.update();
             if (line_.gone)
@@ -88,16 +102,19 @@ public:
 
     std::size_t outputQueued() override
     {
+        std::lock_guard lock(line_.mu);
         line_.update();
         return line_.queued.size();
     }
     std::size_t inputPending() override
     {
+        std::lock_guard lock(line_.mu);
         line_.update();
         return line_.input.size();
     }
     void discardInput() override
     {
+        std::lock_guard lock(line_.mu);
         line_.update();
         line_.input.clear();
     }
@@ -112,6 +129,7 @@ private:
 std::unique_ptr<SerialPort> FakeSerialDriver::open(const std::string& path, const LineSettings& settings,
                                                    OsError& err)
 {
+    std::lock_guard lock(line_.mu);
     err = OsError{line_.openError, path};
     if (line_.openError)
         return nullptr;

@@ -42,6 +42,12 @@ public:
     FakeUsbPrinter& add(std::int32_t number) { return printers[number]; }
     void unplug(std::int32_t number) { printers.at(number).unplugged = true; }
     std::size_t openCount() const;
+    // The calls so far, for a test whose link's worker is still listening.
+    std::vector<std::string> log() const
+    {
+        std::lock_guard lock(mu_);
+        return calls;
+    }
 
     std::int32_t OpenDeviceX(std::int32_t number) override;
     std::int32_t CloseDevice(std::int32_t handle) override;

@@ -2,57 +2,36 @@
 
 #include <cerrno>
 
-#include "link/FakeSerial.h"
-#include "link/PortIO.h"
+#include "link/FakeLinks.h"
 
 namespace kova::test {
 namespace {
-
-struct RecordingSink : ReceiveSink {
-    bool hex = false;
-    std::string shown;
-    bool hexView() const override { return hex; }
-    void append(std::string_view s) override { shown.append(s); }
-};
 
 class PortIOTest : public ::testing::Test {
 protected:
     ManualClock clock;
     FakeLine line{clock};
     FakeSerialDriver driver{line};
-    PortIO link{driver, clock};
+    Link port{driver, clock};
+    std::string stale;
+    PortIO link{port, [this](const std::string& bytes) { stale += bytes; }};
 
-    void open(int baud = 115200)
-    {
-        ASSERT_TRUE(link.OpenComPort("/dev/ttyS0", baud, 8, 0, 1, 0));
-        link.PortOpened = true;
-    }
+    void open(BaudRate baud = BaudRate::Bps115200) { ASSERT_TRUE(port.open(FakeSpec(baud)).ok()); }
 };
 
 TEST_F(PortIOTest, NothingOpenNothingWritten)
 {
-    EXPECT_EQ(link.ComHandle(), Handle{0});
-    EXPECT_FALSE(link.WritePort("A", 1));
+    EXPECT_EQ(port.ComHandle(), Handle{0});
+    EXPECT_FALSE(link.WritePort("A", 1000));
     EXPECT_EQ(link.ReadPort(), "");
     EXPECT_TRUE(line.opens.empty());
-}
-
-TEST_F(PortIOTest, OtherLinkKindsNeitherWriteNorRead)
-{
-    open();
-    line.arrive("Y");
-    for (int kind : {int(kPortParallel), int(kPortUsbApi), int(kPortUsbClass), 9}) {
-        link.PortType = kind;
-        EXPECT_FALSE(link.WritePort("A", 1)) << kind;
-        EXPECT_EQ(link.ReadPort(), "") << kind;
-    }
-    EXPECT_EQ(line.wire, "");
+    EXPECT_EQ(port.state().status, LinkStatus::Closed);
 }
 
 TEST_F(PortIOTest, OpenPassesTheLineSettings)
 {
     // stop-bit selector 1 means two; flow selector 0 means XON/XOFF; parity 2 even
-    ASSERT_TRUE(link.OpenComPort("/dev/ttyUSB0", 56000, 7, 1, 0, 2));
+    ASSERT_TRUE(port.OpenComPort("/dev/ttyUSB0", 56000, 7, 1, 0, 2));
     ASSERT_EQ(line.opens.size(), 1u);
     const LineSettings& s = line.opens[0].second;
     EXPECT_EQ(line.opens[0].first, "/dev/ttyUSB0");
@@ -61,14 +40,14 @@ TEST_F(PortIOTest, OpenPassesTheLineSettings)
     EXPECT_EQ(s.stopBits, 2);
     EXPECT_EQ(s.parity, 2);
     EXPECT_FALSE(s.hardwareFlow);
-    EXPECT_NE(link.ComHandle(), kNoHandle);
+    EXPECT_NE(port.ComHandle(), kNoHandle);
 
     // Opening again closes the first port; closing leaves no handle.
-    ASSERT_TRUE(link.OpenComPort("/dev/ttyUSB0", 9600, 8, 0, 1, 0));
+    ASSERT_TRUE(port.OpenComPort("/dev/ttyUSB0", 9600, 8, 0, 1, 0));
     EXPECT_EQ(line.closes, 1);
-    EXPECT_TRUE(link.CloseComPort());
-    EXPECT_EQ(link.ComHandle(), kNoHandle);
-    EXPECT_FALSE(link.WritePort("A", 1));
+    EXPECT_TRUE(port.CloseComPort());
+    EXPECT_EQ(port.ComHandle(), kNoHandle);
+    EXPECT_FALSE(link.WritePort("A", 1000));
 }
 
 TEST_F(PortIOTest, FailedOpenKeepsTheReason)
@@ -79,8 +58,8 @@ TEST_F(PortIOTest, FailedOpenKeepsTheReason)
     };
     for (Case c : {Case{EACCES, "dialout"}, Case{EBUSY, "端口忙"}, Case{ENOENT, "没有这个设备"}}) {
         line.openError = c.code;
-        EXPECT_FALSE(link.OpenComPort("/dev/ttyS3", 9600, 8, 0, 1, 0));
-        EXPECT_EQ(link.ComHandle(), kNoHandle);
+        EXPECT_FALSE(port.OpenComPort("/dev/ttyS3", 9600, 8, 0, 1, 0));
+        EXPECT_EQ(port.ComHandle(), kNoHandle);
         std::string why = link.LastError().describe();
         EXPECT_NE(why.find("/dev/ttyS3"), std::string::npos) << why;
         EXPECT_NE(why.find(c.says), std::string::npos) << why;
@@ -90,11 +69,10 @@ TEST_F(PortIOTest, FailedOpenKeepsTheReason)
 TEST_F(PortIOTest, WriteSucceedsWhenTheLineTakesEveryByte)
 {
     open();
-    link.WriteTimeout = 1000;
     std::string all;
     for (int b = 0; b < 256; ++b)
         all.push_back(static_cast<char>(b));
-    EXPECT_TRUE(link.WritePort(all));
+    EXPECT_TRUE(link.WritePort(all, 1000));
     line.update();
     EXPECT_EQ(line.wire, all);
     EXPECT_EQ(clock.now(), 0);
@@ -103,12 +81,11 @@ TEST_F(PortIOTest, WriteSucceedsWhenTheLineTakesEveryByte)
 TEST_F(PortIOTest, StalledPrinterFailsTheWriteAtTheTimeout)
 {
     open();
-    link.WriteTimeout = 1000;
     line.bytesPerMs = 11.52;
     line.driverBuffer = 512;
     line.stalled = true;
     // Bigger than the driver takes: waits for room that never comes.
-    EXPECT_FALSE(link.WritePort(std::string(600, 'x')));
+    EXPECT_FALSE(link.WritePort(std::string(600, 'x'), 1000));
     EXPECT_GE(clock.now(), 1000);
     EXPECT_LE(clock.now(), 1001);
 
@@ -116,20 +93,19 @@ TEST_F(PortIOTest, StalledPrinterFailsTheWriteAtTheTimeout)
     // also a failure, and not before the timeout.
     line.queued.clear();
     const auto start = clock.now();
-    EXPECT_FALSE(link.WritePort(std::string(300, 'x')));
+    EXPECT_FALSE(link.WritePort(std::string(300, 'x'), 1000));
     EXPECT_GE(clock.now() - start, 1000);
     EXPECT_LE(clock.now() - start, 1001);
 }
 
 TEST_F(PortIOTest, ByteByByteWritesKeepTheLinePace)
 {
-    open(115200);
-    link.WriteTimeout = 1000;
+    open(BaudRate::Bps115200);
     line.bytesPerMs = 11.52;
     line.driverBuffer = 4096;
     const int n = 11520;
     for (int i = 0; i < n; ++i)
-        ASSERT_TRUE(link.WritePort("z", 1)) << i;
+        ASSERT_TRUE(link.WritePort("z", 1000)) << i;
     // No more than one window (20 ms of line time) may still be queued at the end.
     const double lineMs = n / 11.52;
     EXPECT_GE(double(clock.now()), lineMs - 25);
@@ -141,21 +117,23 @@ TEST_F(PortIOTest, ByteByByteWritesKeepTheLinePace)
 TEST_F(PortIOTest, VanishedDeviceEndsTheLink)
 {
     open();
-    link.WriteTimeout = 1000;
     line.gone = true;
-    EXPECT_FALSE(link.WritePort("A", 1));
-    EXPECT_FALSE(link.PortOpened);
-    EXPECT_EQ(link.ComHandle(), kNoHandle);
+    EXPECT_FALSE(link.WritePort("A", 1000));
+    EXPECT_FALSE(link.PortOpened());
+    EXPECT_EQ(port.state().status, LinkStatus::Lost);
+    EXPECT_EQ(port.ComHandle(), kNoHandle);
     EXPECT_EQ(clock.now(), 0);
     EXPECT_EQ(link.ReadPort(), "");
-    EXPECT_FALSE(link.WritePort("A", 1));
+    EXPECT_FALSE(link.WritePort("A", 1000));
 
     line.gone = false;
     open();
+    EXPECT_EQ(port.state().status, LinkStatus::Open);
     line.gone = true;
     EXPECT_EQ(link.ReadPending(), "");
-    EXPECT_FALSE(link.PortOpened);
+    EXPECT_FALSE(link.PortOpened());
     EXPECT_NE(link.LastError().describe().find("已不在"), std::string::npos);
+    EXPECT_EQ(port.state().reason, link.LastError().describe());
 }
 
 TEST_F(PortIOTest, ReadPortTakes450AndDropsTheRestKeepingZeros)
@@ -172,21 +150,15 @@ TEST_F(PortIOTest, ReadPortTakes450AndDropsTheRestKeepingZeros)
     EXPECT_EQ(link.ReadPending(), sent);
 }
 
-TEST_F(PortIOTest, FlushReplyShowsEveryByteAsTheSinkAsks)
+TEST_F(PortIOTest, FlushReplyHandsOnEveryStaleByte)
 {
     open();
-    RecordingSink sink;
-    link.SetReceiveSink(&sink);
     line.arrive(std::string("OK\0\r\n", 5));
-    link.FlushReply();
-    EXPECT_EQ(sink.shown, std::string("OK\0\r\n", 5));
-
-    sink = {};
-    sink.hex = true;
-    line.arrive(std::string("OK\0\r\n", 5));
-    link.FlushReply();
-    EXPECT_EQ(sink.shown, "4F 4B 00 0D 0A \r\n");
+    EXPECT_EQ(link.FlushReply(), std::string("OK\0\r\n", 5));
+    EXPECT_EQ(stale, std::string("OK\0\r\n", 5));
     EXPECT_EQ(link.ReadPending(), "");
+    EXPECT_EQ(link.FlushReply(), "");
+    EXPECT_EQ(stale.size(), 5u);
 }
 
 TEST_F(PortIOTest, WaitForYReplyLooksAtTheLastByteOfEachChunk)
@@ -213,10 +185,10 @@ TEST_F(PortIOTest, WaitForYReplyLooksAtTheLastByteOfEachChunk)
             line.arrive(bytes, start + at);
         EXPECT_EQ(link.WaitForYReply(), c.ok) << c.name;
         if (c.ok) {
-            EXPECT_NE(link.ComHandle(), kNoHandle) << c.name;
+            EXPECT_NE(port.ComHandle(), kNoHandle) << c.name;
         } else {
             // A printer that never answered leaves no open port behind.
-            EXPECT_EQ(link.ComHandle(), kNoHandle) << c.name;
+            EXPECT_EQ(port.ComHandle(), kNoHandle) << c.name;
             EXPECT_GE(clock.now() - start, 1000) << c.name;
         }
     }
@@ -225,7 +197,6 @@ TEST_F(PortIOTest, WaitForYReplyLooksAtTheLastByteOfEachChunk)
 TEST_F(PortIOTest, TestConnectionSendsTheProbeFirst)
 {
     open();
-    link.WriteTimeout = 2000;
     line.arrive("stale");
     line.arrive("Y", 50);
     EXPECT_TRUE(link.TestConnection());
@@ -236,48 +207,55 @@ TEST_F(PortIOTest, TestConnectionSendsTheProbeFirst)
 } // namespace
 } // namespace kova::test
 
-#include "link/FakeParallel.h"
-#include "link/FakeUsb.h"
-
 namespace kova::test {
 namespace {
 
-TEST(PortIOUsb, ReadsAndWritesGoThroughTheLibraryOfTheLinkKind)
+TEST(PortIOKinds, OnlyTheOpenKindWritesAndReads)
 {
-    ManualClock clock;
-    FakeLine line{clock};
-    FakeSerialDriver driver{line};
-    FakeUsbApi api;
-    FakeUsbClass cls;
-    PortIO link{driver, clock, LinkLibraries{nullptr, &api, &cls}};
+    for (int kind : {int(kPortParallel), int(kPortUsbApi), int(kPortUsbClass)}) {
+        FakeLinks links;
+        ASSERT_TRUE(links.open(kind).ok()) << kind;
+        links.line.arrive("Y");
+        EXPECT_TRUE(links.io.WritePort("A", 1000)) << kind;
+        EXPECT_EQ(links.line.wire, "") << kind;
+        EXPECT_EQ(links.io.ReadPort(), "") << kind;
+        EXPECT_EQ(links.io.FlushReply(), "") << kind; // serial only
+        EXPECT_EQ(links.lpt.received + links.api.printers[0].received +
+                      (links.cls.printers.empty() ? "" : links.cls.printers[0].received),
+                  "A")
+            << kind;
+    }
+}
 
-    FakeUsbPrinter& printer = api.add(2);
-    link.PortType = kPortUsbApi;
-    link.UsbHandle = static_cast<std::uint32_t>(api.OpenDeviceX(2));
-    link.PortOpened = true;
-    EXPECT_TRUE(link.WritePort(std::string("\x02v\0", 3)));
+TEST(PortIOKinds, ReadsAndWritesGoThroughTheLibraryOfTheLinkKind)
+{
+    FakeLinks links;
+    PortIO& link = links.io;
+    ASSERT_TRUE(links.open(kPortUsbApi).ok());
+    FakeUsbPrinter& printer = links.api.printers[0];
+    EXPECT_TRUE(link.WritePort(std::string("\x02v\0", 3), 1000));
     EXPECT_EQ(printer.received, std::string("\x02v\0", 3));
     printer.replies.push_back(std::string(600, 'r'));
     EXPECT_EQ(link.ReadPort().size(), 450u); // one read of at most 450
     printer.takeAtMost = 1;
-    EXPECT_FALSE(link.WritePort("AB", 2)); // a short write is a failed write
-    EXPECT_TRUE(link.PortOpened);
+    EXPECT_FALSE(link.WritePort("AB", 1000)); // a short write is a failed write
+    EXPECT_TRUE(link.PortOpened());
 
     // Unplugged: the link ends as a vanished serial port does.
-    api.unplug(2);
-    EXPECT_FALSE(link.WritePort("A", 1));
-    EXPECT_FALSE(link.PortOpened);
+    links.api.unplug(0);
+    EXPECT_FALSE(link.WritePort("A", 1000));
+    EXPECT_FALSE(link.PortOpened());
     EXPECT_TRUE(link.Lost());
-    EXPECT_EQ(link.UsbHandle.load(), kNoUsbHandle);
+    EXPECT_EQ(links.link.state().status, LinkStatus::Lost);
 
-    cls.add().replies.push_back("Y");
-    link.PortType = kPortUsbClass;
-    ASSERT_EQ(cls.OpenViVIZUdeveru(1), 1);
-    EXPECT_TRUE(link.WritePort("\x02k", 2));
-    EXPECT_EQ(cls.printers[0].received, "\x02k");
+    ASSERT_TRUE(links.open(kPortUsbClass).ok());
+    links.cls.printers[0].replies.push_back("Y");
+    EXPECT_TRUE(link.WritePort("\x02k", 1000));
+    EXPECT_EQ(links.cls.printers[0].received, "\x02k");
     EXPECT_EQ(link.ReadPending(), "Y");
     link.CloseLink();
-    EXPECT_EQ(cls.openNumber, 0);
+    EXPECT_EQ(links.cls.openNumber, 0);
+    EXPECT_EQ(links.link.state().status, LinkStatus::Closed);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "link/FakeSerial.h"
+#include "link/FakeLinks.h"
 #include "link/SerialConnect.h"
 
 namespace kova::test {
@@ -40,29 +40,32 @@ TEST(PortName, AcceptsComNamesAndCharacterDevices)
 
 class ConnectTest : public ::testing::Test {
 protected:
-    ManualClock clock;
-    FakeLine line{clock};
-    FakeSerialDriver driver{line};
-    PortIO link{driver, clock};
+    FakeLinks links;
+    FakeLine& line = links.line;
+    Link& link = links.link;
+    ManualClock& clock = links.clock;
 };
 
 TEST_F(ConnectTest, OpensWithTheDialogsSettings)
 {
-    link.PortType = kPortUsbApi;
-    SerialChoice c;
-    c.name = "com12";
-    c.baud = 56000;
-    c.stopBits = 2;
-    c.parity = 1;
-    c.hardwareFlow = false;
-    ConnectResult r = ConnectSerial(link, c);
+    ASSERT_TRUE(links.open(kPortUsbApi).ok());
+    SerialSpec c;
+    c.port = "com12";
+    c.baud = BaudRate::Bps56000;
+    c.stopBits = StopBits::Two;
+    c.parity = Parity::Odd;
+    c.flow = Flow::Software;
+    ConnectResult r = link.open(c);
     ASSERT_TRUE(r.ok()) << r.message;
-    EXPECT_TRUE(link.PortOpened);
-    EXPECT_EQ(link.PortType, kPortSerial);
-    EXPECT_EQ(link.ComPortName, "COM12");
-    EXPECT_EQ(link.WriteTimeout, 2000u);
+    const LinkState state = link.state();
+    EXPECT_TRUE(state.open());
+    EXPECT_EQ(state.kind, kPortSerial);
+    EXPECT_EQ(state.ComPortName, "COM12");
+    EXPECT_EQ(state.PortName, "RIVUD-1"); // what the last USB link was called
+    EXPECT_EQ(links.api.openCount(), 0u); // the API-mode printer was let go
     ASSERT_EQ(line.opens.size(), 1u);
     EXPECT_EQ(line.opens[0].first, "/dev/ttyS11");
+    EXPECT_EQ(line.opens[0].second.baud, 56000);
     EXPECT_EQ(line.opens[0].second.stopBits, 2);
     EXPECT_EQ(line.opens[0].second.parity, 1);
     EXPECT_FALSE(line.opens[0].second.hardwareFlow);
@@ -71,41 +74,42 @@ TEST_F(ConnectTest, OpensWithTheDialogsSettings)
 
 TEST_F(ConnectTest, FailuresSayWhyAndLeaveNoLink)
 {
-    SerialChoice good;
-    good.name = "COM1";
-    ASSERT_TRUE(ConnectSerial(link, good).ok());
+    SerialSpec good;
+    good.port = "COM1";
+    ASSERT_TRUE(link.open(good).ok());
 
-    SerialChoice bad;
-    bad.name = "COM0";
-    ConnectResult r = ConnectSerial(link, bad);
+    SerialSpec bad;
+    bad.port = "COM0";
+    ConnectResult r = link.open(bad);
     EXPECT_EQ(r.outcome, ConnectOutcome::BadName);
     EXPECT_EQ(r.message.rfind("输入端口错误,请输入正确的端口名称\n", 0), 0u) << r.message;
-    EXPECT_FALSE(link.PortOpened); // the old link was closed before the check
+    EXPECT_FALSE(link.opened()); // the old link was closed before the check
     EXPECT_EQ(link.ComHandle(), kNoHandle);
 
     line.openError = EACCES;
-    r = ConnectSerial(link, good);
+    r = link.open(good);
     EXPECT_EQ(r.outcome, ConnectOutcome::OpenFailed);
     EXPECT_EQ(r.message.rfind("串口没有打开\n/dev/ttyS0: 没有权限", 0), 0u) << r.message;
     EXPECT_NE(r.message.find("dialout"), std::string::npos);
-    EXPECT_FALSE(link.PortOpened);
+    EXPECT_FALSE(link.opened());
+    EXPECT_EQ(link.state().status, LinkStatus::Closed);
 }
 
 TEST_F(ConnectTest, ProbeDecidesWhenAsked)
 {
-    SerialChoice c;
-    c.name = "COM2";
+    SerialSpec c;
+    c.port = "COM2";
     c.test = true;
-    ConnectResult r = ConnectSerial(link, c); // nobody answers
+    ConnectResult r = link.open(c); // nobody answers
     EXPECT_EQ(r.outcome, ConnectOutcome::TestFailed);
     EXPECT_EQ(r.message, "端口没有打开");
-    EXPECT_FALSE(link.PortOpened);
+    EXPECT_FALSE(link.opened());
     EXPECT_EQ(link.ComHandle(), kNoHandle);
     EXPECT_EQ(line.wire, "\x02k");
 
     line.arrive("Y", clock.now() + 120);
-    EXPECT_TRUE(ConnectSerial(link, c).ok());
-    EXPECT_TRUE(link.PortOpened);
+    EXPECT_TRUE(link.open(c).ok());
+    EXPECT_TRUE(link.opened());
 }
 
 } // namespace

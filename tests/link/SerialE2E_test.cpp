@@ -22,42 +22,48 @@ struct Rig {
         std::string error;
         EXPECT_TRUE(printer.start(error)) << error;
     }
-    bool open(int baud = 38400, int dataBits = 8, int stop = 0, int flow = 1, int parity = 0)
+    bool open(BaudRate baud = BaudRate::Bps38400, Flow flow = Flow::Hardware, StopBits stop = StopBits::One,
+              DataBits dataBits = DataBits::Eight, Parity parity = Parity::None)
     {
-        link.WriteTimeout = 2000;
-        bool ok = link.OpenComPort(printer.path(), baud, dataBits, stop, flow, parity);
-        link.PortOpened = ok;
-        return ok;
+        SerialSpec spec;
+        spec.port = printer.path();
+        spec.baud = baud;
+        spec.flow = flow;
+        spec.stopBits = stop;
+        spec.dataBits = dataBits;
+        spec.parity = parity;
+        return port.open(spec).ok();
     }
     // Until the printer's bytes wait at the link (bounded: a pty delivers in microseconds).
     bool arrived(std::size_t count)
     {
         for (std::int64_t end = Now() + 2000; Now() < end; SystemClock::instance().sleep(2))
-            if (link.InputPending() >= count)
+            if (port.inputPending() >= count)
                 return true;
         return false;
     }
 
     SimPrinter printer;
-    PortIO link;
+    Link port;
+    PortIO link{port};
 };
 
 TEST(SerialE2E, EveryLineSettingOpens)
 {
     Rig rig;
-    for (int baud : kBaudRates) {
-        for (int dataBits : {7, 8}) {
-            for (int stop : {0, 1}) {
-                for (int flow : {0, 1}) {
-                    for (int parity : {0, 1, 2}) {
-                        ASSERT_TRUE(rig.open(baud, dataBits, stop, flow, parity))
-                            << baud << " " << rig.link.LastError().describe();
+    for (BaudRate baud : kBaudRateList) {
+        for (DataBits dataBits : {DataBits::Seven, DataBits::Eight}) {
+            for (StopBits stop : {StopBits::One, StopBits::Two}) {
+                for (Flow flow : {Flow::Software, Flow::Hardware}) {
+                    for (Parity parity : {Parity::None, Parity::Odd, Parity::Even}) {
+                        ASSERT_TRUE(rig.open(baud, flow, stop, dataBits, parity))
+                            << RateOf(baud) << " " << rig.link.LastError().describe();
                         LineSettings got = rig.printer.lineSettings();
-                        EXPECT_EQ(got.baud, baud);
+                        EXPECT_EQ(got.baud, RateOf(baud));
                         // A pty forces 8 data bits and no parity; the fake
                         // serial tests show those reach the driver.
-                        EXPECT_EQ(got.stopBits, stop + 1);
-                        EXPECT_EQ(got.hardwareFlow, flow == 1);
+                        EXPECT_EQ(got.stopBits, static_cast<int>(stop));
+                        EXPECT_EQ(got.hardwareFlow, flow == Flow::Hardware);
                     }
                 }
             }
@@ -68,13 +74,13 @@ TEST(SerialE2E, EveryLineSettingOpens)
 TEST(SerialE2E, SentBytesArriveExactly)
 {
     Rig rig;
-    ASSERT_TRUE(rig.open(115200));
+    ASSERT_TRUE(rig.open(BaudRate::Bps115200));
     std::string all;
     for (int b = 0; b < 256; ++b)
         all.push_back(static_cast<char>(b));
     all += "\xD6\xD0\xCE\xC4"; // GBK text goes as it is
     for (char b : all)
-        ASSERT_TRUE(rig.link.WritePort(&b, 1));
+        ASSERT_TRUE(rig.link.WritePort(&b, 1, 2000));
     ASSERT_TRUE(rig.printer.waitReceived(all.size(), 2000));
     EXPECT_EQ(rig.printer.received(), all);
 }
@@ -120,9 +126,9 @@ TEST(SerialE2E, ConnectionProbe)
         const auto start = Now();
         EXPECT_EQ(rig.link.TestConnection(), c.ok) << c.name;
         if (c.ok) {
-            EXPECT_NE(rig.link.ComHandle(), kNoHandle) << c.name;
+            EXPECT_NE(rig.port.ComHandle(), kNoHandle) << c.name;
         } else {
-            EXPECT_EQ(rig.link.ComHandle(), kNoHandle) << c.name;
+            EXPECT_EQ(rig.port.ComHandle(), kNoHandle) << c.name;
             EXPECT_GE(Now() - start, 1100) << c.name; // probe pause plus the full window
         }
         EXPECT_EQ(rig.printer.commands(), std::vector<std::string>{"\x02k"}) << c.name;
@@ -132,23 +138,21 @@ TEST(SerialE2E, ConnectionProbe)
 TEST(SerialE2E, WriteUnderXoffFailsAtTheTimeoutNotBefore)
 {
     Rig rig;
-    ASSERT_TRUE(rig.open(115200, 8, 0, 0, 0)); // XON/XOFF
-    ASSERT_TRUE(rig.link.WritePort("A", 1));
+    ASSERT_TRUE(rig.open(BaudRate::Bps115200, Flow::Software));
+    ASSERT_TRUE(rig.link.WritePort("A", 1, 2000));
     ASSERT_TRUE(rig.printer.waitReceived(1, 2000));
     rig.printer.holdXoff(true);
     SystemClock::instance().sleep(50); // let the XOFF reach the line discipline
-    rig.link.WriteTimeout = 300;
     const auto start = Now();
-    EXPECT_FALSE(rig.link.WritePort("B", 1));
+    EXPECT_FALSE(rig.link.WritePort("B", 1, 300));
     const auto took = Now() - start;
     EXPECT_GE(took, 300);
     EXPECT_LT(took, 1000);
-    EXPECT_TRUE(rig.link.PortOpened); // a stall is not a lost device
+    EXPECT_TRUE(rig.link.PortOpened()); // a stall is not a lost device
 
     // After XON the line takes bytes again.
     rig.printer.holdXoff(false);
-    rig.link.WriteTimeout = 1000;
-    EXPECT_TRUE(rig.link.WritePort("C", 1));
+    EXPECT_TRUE(rig.link.WritePort("C", 1, 1000));
     ASSERT_TRUE(rig.printer.waitReceived(2, 2000));
     EXPECT_EQ(rig.printer.received(), "AC");
 }
@@ -161,13 +165,12 @@ TEST(SerialE2E, SoftwareFlowControlLosesNothing)
     o.bytesPerSecond = 4000;
     o.xoffBuffer = 256;
     Rig rig(o);
-    ASSERT_TRUE(rig.open(115200, 8, 0, 0, 0));
-    rig.link.WriteTimeout = 1000;
+    ASSERT_TRUE(rig.open(BaudRate::Bps115200, Flow::Software));
     std::string sent;
     for (int i = 0; i < 2000; ++i)
         sent.push_back(static_cast<char>('A' + i % 26));
     for (char b : sent)
-        ASSERT_TRUE(rig.link.WritePort(&b, 1));
+        ASSERT_TRUE(rig.link.WritePort(&b, 1, 1000));
     ASSERT_TRUE(rig.printer.waitReceived(sent.size(), 5000));
     EXPECT_TRUE(rig.printer.received() == sent);
 }
@@ -176,30 +179,29 @@ TEST(SerialE2E, VanishedPrinterFailsPromptly)
 {
     Rig rig;
     ASSERT_TRUE(rig.open());
-    rig.link.WriteTimeout = 5000;
     rig.printer.vanish();
     const auto start = Now();
-    EXPECT_FALSE(rig.link.WritePort("A", 1));
+    EXPECT_FALSE(rig.link.WritePort("A", 1, 5000));
     EXPECT_EQ(rig.link.ReadPort(), "");
     EXPECT_LT(Now() - start, 500);
-    EXPECT_FALSE(rig.link.PortOpened);
-    EXPECT_EQ(rig.link.ComHandle(), kNoHandle);
+    EXPECT_FALSE(rig.link.PortOpened());
+    EXPECT_EQ(rig.port.ComHandle(), kNoHandle);
 
     Rig other;
     ASSERT_TRUE(other.open());
     other.printer.vanish();
     EXPECT_EQ(other.link.ReadPending(), "");
-    EXPECT_FALSE(other.link.PortOpened);
+    EXPECT_FALSE(other.link.PortOpened());
 }
 
 TEST(SerialE2E, SecondOpenerIsToldThePortIsBusy)
 {
     Rig rig;
     ASSERT_TRUE(rig.open());
-    PortIO second;
+    Link second;
     EXPECT_FALSE(second.OpenComPort(rig.printer.path(), 38400, 8, 0, 1, 0));
-    EXPECT_NE(second.LastError().describe().find("端口忙"), std::string::npos) << second.LastError().describe();
-    rig.link.CloseComPort();
+    EXPECT_NE(second.lastError().describe().find("端口忙"), std::string::npos) << second.lastError().describe();
+    rig.port.CloseComPort();
     EXPECT_TRUE(second.OpenComPort(rig.printer.path(), 38400, 8, 0, 1, 0));
 }
 

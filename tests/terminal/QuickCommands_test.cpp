@@ -2,39 +2,33 @@
 // link kind or a failure is needed.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "SimPrinter.h"
-#include "link/FakeSerial.h"
-#include "link/FakeUsb.h"
-#include "link/SerialConnect.h"
+#include "link/FakeLinks.h"
 #include "platform/RecordingPrompt.h"
 #include "terminal/QuickCommands.h"
 
 namespace kova {
 namespace {
 
-struct CountingPane : ReceiveControl {
-    int pauses = 0, resumes = 0;
-    void pauseReceiving(int) override { ++pauses; }
-    void resumeReceiving() override { ++resumes; }
-};
-
 struct SimRig {
     explicit SimRig(sim::SimOptions o = {}) : printer(std::move(o))
     {
         std::string error;
         EXPECT_TRUE(printer.start(error)) << error;
-        SerialChoice c;
-        c.name = printer.path();
-        EXPECT_TRUE(ConnectSerial(link, c).ok());
+        SerialSpec s;
+        s.port = printer.path();
+        EXPECT_TRUE(port.open(s).ok());
     }
     sim::SimPrinter printer;
-    PortIO link;
+    Link port;
+    PortIO link{port};
     RecordingPrompt prompt;
-    CountingPane pane;
-    QuickContext q{link, prompt, pane, SystemClock::instance()};
+    QuickContext q{link, prompt, SystemClock::instance()};
 };
 
-TEST(QuickCommands, QueriesShowTheReplyAndResumeReceiving)
+TEST(QuickCommands, QueriesShowTheReply)
 {
     sim::SimOptions o;
     o.version = std::string("LP-2824\0junk", 12); // shown up to the zero byte
@@ -43,13 +37,10 @@ TEST(QuickCommands, QueriesShowTheReplyAndResumeReceiving)
     ASSERT_EQ(rig.prompt.shown.size(), 1u);
     EXPECT_EQ(rig.prompt.shown[0].text, "版本号是:LP-2824");
     EXPECT_EQ(rig.prompt.shown[0].caption, "查询版本号");
-    EXPECT_EQ(rig.link.WriteTimeout, 3000u);
     EXPECT_EQ(QueryFonts(rig.q), QuickOutcome::Done);
     EXPECT_EQ(rig.prompt.shown.back().text, "FONTS\r\nSIMSUN.TTF\r\nARIAL.TTF\r\n");
     EXPECT_EQ(QueryBitmaps(rig.q), QuickOutcome::Done);
     EXPECT_EQ(rig.prompt.shown.back().caption, "查询位图");
-    EXPECT_EQ(rig.pane.pauses, 3);
-    EXPECT_EQ(rig.pane.resumes, 3);
     EXPECT_EQ(rig.printer.commands(), (std::vector<std::string>{"\x02v", "\x02WF", "\x02WG"}));
 }
 
@@ -63,13 +54,12 @@ TEST(QuickCommands, SilentPrinter)
     EXPECT_EQ(QueryFonts(rig.q), QuickOutcome::NoReply);
     EXPECT_EQ(QueryBitmaps(rig.q), QuickOutcome::NoReply);
     EXPECT_EQ(rig.prompt.messages().size(), 1u); // no box for an empty font or bitmap list
-    EXPECT_EQ(rig.pane.resumes, 3);
 }
 
 TEST(QuickCommands, NothingIsSentWithoutAnOpenPort)
 {
     SimRig rig;
-    rig.link.PortOpened = false;
+    rig.link.CloseLink();
     struct Case {
         QuickOutcome (*run)(QuickContext&);
         const char* caption;
@@ -86,7 +76,6 @@ TEST(QuickCommands, NothingIsSentWithoutAnOpenPort)
     }
     EXPECT_EQ(ResetPrinter(rig.q).outcome, QuickOutcome::NotOpen);
     EXPECT_EQ(rig.prompt.shown.back().caption, "复位");
-    EXPECT_EQ(rig.pane.pauses, 0);
     EXPECT_EQ(rig.printer.receivedCount(), 0u);
 }
 
@@ -96,7 +85,7 @@ TEST(QuickCommands, ResetSelfTestAndClearFontsOverSerial)
     ResetResult r = ResetPrinter(rig.q);
     EXPECT_EQ(r.outcome, QuickOutcome::Done);
     EXPECT_FALSE(r.usbClosed);
-    EXPECT_TRUE(rig.link.PortOpened); // a serial link stays open, without a message
+    EXPECT_TRUE(rig.link.PortOpened()); // a serial link stays open, without a message
     EXPECT_EQ(PrintSelfTest(rig.q), QuickOutcome::Done);
     rig.prompt.confirmAnswers = {false, true};
     EXPECT_EQ(ClearFonts(rig.q), QuickOutcome::Cancelled);
@@ -105,53 +94,49 @@ TEST(QuickCommands, ResetSelfTestAndClearFontsOverSerial)
               std::vector<std::string>{"清空字库大约需要10分钟的时间,在这段时间中,请不要进行任何操作!"});
     ASSERT_TRUE(rig.printer.waitReceived(6, 2000));
     EXPECT_EQ(rig.printer.commands(), (std::vector<std::string>{"\x01#", "\x02Z", "\x02Q"}));
-    EXPECT_EQ(rig.pane.pauses, 0); // these read nothing and leave receiving alone
 }
 
-TEST(QuickCommands, WriteFailuresSayWhichCommand)
+TEST(QuickCommands, WriteFailuresSayWhichCommandAfterItsOwnWait)
 {
-    ManualClock clock;
-    test::FakeLine line{clock};
-    test::FakeSerialDriver driver{line};
-    PortIO link{driver, clock};
-    ASSERT_TRUE(link.OpenComPort("/dev/ttyS0", 9600, 8, 0, 1, 0));
-    link.PortOpened = true;
-    line.stalled = true;
-    line.driverBuffer = 0;
+    test::FakeLinks links;
+    ASSERT_TRUE(links.open(kPortSerial).ok());
+    links.line.stalled = true;
+    links.line.driverBuffer = 0;
     RecordingPrompt prompt;
-    CountingPane pane;
-    QuickContext q{link, prompt, pane, clock};
-    EXPECT_EQ(ResetPrinter(q).outcome, QuickOutcome::WriteFailed);
-    EXPECT_EQ(QueryFonts(q), QuickOutcome::WriteFailed);
-    EXPECT_EQ(QueryVersion(q), QuickOutcome::WriteFailed);
-    EXPECT_EQ(PrintSelfTest(q), QuickOutcome::WriteFailed);
+    QuickContext q{links.io, prompt, links.clock};
+    struct Case {
+        std::function<QuickOutcome()> run;
+        std::int64_t waitedMs;
+    };
+    const Case cases[] = {
+        {[&] { return ResetPrinter(q).outcome; }, 2000},
+        {[&] { return QueryFonts(q); }, 2000},
+        {[&] { return QueryVersion(q); }, 3000},
+        {[&] { return PrintSelfTest(q); }, 2000},
+    };
+    for (const Case& c : cases) {
+        const std::int64_t start = links.clock.now();
+        EXPECT_EQ(c.run(), QuickOutcome::WriteFailed);
+        EXPECT_EQ(links.clock.now() - start, c.waitedMs);
+    }
     EXPECT_EQ(prompt.messages(),
               (std::vector<std::string>{"数据发送失败!", "数据发送失败!", "发送数据失败", "发送数据失败"}));
-    EXPECT_EQ(pane.resumes, 2); // the queries restart receiving on the way out
 }
 
 TEST(QuickCommands, ResetOverUsbClosesTheLink)
 {
-    ManualClock clock;
-    test::FakeLine line{clock};
-    test::FakeSerialDriver driver{line};
-    test::FakeUsbClass cls;
-    PortIO link{driver, clock, LinkLibraries{nullptr, nullptr, &cls}};
-    cls.add();
-    link.PortType = kPortUsbClass;
-    link.UsbHandle = static_cast<std::uint32_t>(cls.OpenViVIZUdeveru(1));
-    link.PortOpened = true;
+    test::FakeLinks links;
+    ASSERT_TRUE(links.open(kPortUsbClass).ok());
     RecordingPrompt prompt;
-    NoReceivePane pane;
-    QuickContext q{link, prompt, pane, clock};
+    QuickContext q{links.io, prompt, links.clock};
     ResetResult r = ResetPrinter(q);
     EXPECT_TRUE(r.usbClosed);
-    EXPECT_EQ(clock.now(), 2000);
+    EXPECT_EQ(links.clock.now(), 2000);
     EXPECT_EQ(prompt.messages(), std::vector<std::string>{"打印机复位成功,请关闭打印机重新进行连接!"});
-    EXPECT_FALSE(link.PortOpened);
-    EXPECT_EQ(link.PortType.load(), kPortSerial);
-    EXPECT_EQ(cls.openNumber, 0);
-    EXPECT_EQ(cls.printers[0].received, "\x01#");
+    EXPECT_FALSE(links.link.opened());
+    EXPECT_EQ(links.link.kind(), kPortSerial);
+    EXPECT_EQ(links.cls.openNumber, 0);
+    EXPECT_EQ(links.cls.printers[0].received, "\x01#");
     EXPECT_EQ(QueryVersion(q), QuickOutcome::NotOpen); // the next command meets the closed port
 }
 

@@ -19,12 +19,13 @@
 #include "config/forms/ParamDialog.h"
 #include "devicetest/forms/DeviceTest.h"
 #include "download/forms/DownLoad.h"
-#include "link/SerialConnect.h"
+#include "link/LinkWorker.h"
 #include "link/forms/PortSet.h"
 #include "platform/forms/AppSetup.h"
 #include "platform/forms/QtPrompt.h"
 #include "terminal/forms/AboutBox.h"
 #include "terminal/forms/FormMain.h"
+#include "terminal/forms/SendArea.h"
 
 namespace {
 
@@ -89,13 +90,28 @@ sim::SimOptions OptionsFor(const ModelDescription& model)
     return options;
 }
 
-bool Connect(PortIO& link, sim::SimPrinter& printer)
+bool Connect(LinkWorker& worker, sim::SimPrinter& printer)
 {
-    SerialChoice choice;
-    choice.name = printer.path();
-    choice.baud = 115200;
-    return ConnectSerial(link, choice).ok();
+    SerialSpec spec;
+    spec.port = printer.path();
+    spec.baud = BaudRate::Bps115200;
+    bool ok = false;
+    worker.run([&](PortIO& io) { ok = io.link().open(spec).ok(); });
+    return ok;
 }
+
+// Until ready() holds, the window painting meanwhile; at most ms.
+void PumpUntil(const std::function<bool()>& ready, int ms = 15000)
+{
+    for (int waited = 0; waited < ms && !ready(); waited += 20)
+        Pump(20);
+}
+
+// A printer link of the tool's own, with the thread that does its I/O.
+struct ToolLink {
+    Link link;
+    LinkWorker worker{link};
+};
 
 void MainWindow(sim::SimPrinter& printer)
 {
@@ -110,14 +126,15 @@ void MainWindow(sim::SimPrinter& printer)
         dialog->findChild<QPushButton*>("CbConnect")->click();
     });
     form.m_portSetClick();
-    if (!form.link().PortOpened) {
+    if (!form.link().opened()) {
         std::fprintf(stderr, "screenshots: the port dialog did not connect\n");
         ++g_failures;
         return;
     }
     form.m_commonModeClick();
-    form.setSendArea("<\\x02>v\r\n<\\x02>WF");
+    form.sendArea().setSendArea("<\\x02>v\r\n<\\x02>WF");
     form.m_sendClick();
+    PumpUntil([&form] { return form.idle(); });
     Pump(1500);
     Save(&form, "main-window");
     form.m_trafficLogClick();
@@ -128,32 +145,32 @@ void MainWindow(sim::SimPrinter& printer)
 
 void ConfigDialog(const ModelDescription& model, sim::SimPrinter& printer, bool allTabs)
 {
-    PortIO link;
-    if (!Connect(link, printer)) {
+    ToolLink tool;
+    if (!Connect(tool.worker, printer)) {
         ++g_failures;
         return;
     }
     QuietPrompt prompt;
     EepromState state;
-    TParamDialog dialog(model, link, prompt, state);
+    TParamDialog dialog(model, tool.worker, prompt, state);
     dialog.show();
     Pump(100);
     const QString base = QStringLiteral("config-%1").arg(QString::fromLatin1(model.name.data(), 1).toLower());
     if (allTabs)
         Save(&dialog, base + "-empty");
     dialog.findChild<QPushButton*>("btnReadPrint")->click();
+    PumpUntil([&dialog] { return !dialog.busy(); });
     auto* pages = dialog.findChild<QTabWidget*>("PageControl1");
     for (int tab = 0; tab < (allTabs ? pages->count() : 1); ++tab) {
         pages->setCurrentIndex(tab);
         Save(&dialog, allTabs ? base + QStringLiteral("-tab%1").arg(tab + 1) : QStringLiteral("configuration"));
     }
-    link.CloseLink();
 }
 
 void DownloadDialog(sim::SimPrinter& printer)
 {
-    PortIO link;
-    if (!Connect(link, printer)) {
+    ToolLink tool;
+    if (!Connect(tool.worker, printer)) {
         ++g_failures;
         return;
     }
@@ -166,13 +183,13 @@ void DownloadDialog(sim::SimPrinter& printer)
     }
     QuietPrompt prompt;
     prompt.file = file.toStdString();
-    TDownDialog dialog(link, prompt);
+    TDownDialog dialog(tool.worker, prompt);
     dialog.show();
     dialog.findChild<QPushButton*>("Button1")->click();
     QTimer::singleShot(1200, [&] { Save(&dialog, "download"); });
     dialog.findChild<QPushButton*>("BtDownLoad")->click();
+    PumpUntil([&dialog] { return !dialog.busy(); });
     QFile::remove(file);
-    link.CloseLink();
 }
 
 // The other dialogs and the message boxes, through the real prompt.
@@ -184,10 +201,11 @@ void Everything(sim::SimPrinter& printer)
 
     PortSetState portState;
     {
-        PortIO link;
+        ToolLink tool;
         QtPrompt prompt(&form);
-        TSetPort dialog(link, portState, prompt, nullptr, &form);
+        TSetPort dialog(tool.worker, portState, prompt, nullptr, &form);
         dialog.show();
+        PumpUntil([&dialog] { return !dialog.busy(); });
         Save(&dialog, "port-settings");
     }
     {
@@ -195,9 +213,9 @@ void Everything(sim::SimPrinter& printer)
         about.show();
         Save(&about, "about");
     }
-    Connect(form.link(), printer);
+    Connect(form.session().worker(), printer);
     {
-        TTestDevice dialog(form.link(), form.prompt(), form.receiveControl(), &form);
+        TTestDevice dialog(form.session().worker(), form.prompt(), &form);
         dialog.show();
         Save(&dialog, "device-test");
     }
@@ -215,9 +233,10 @@ void Everything(sim::SimPrinter& printer)
     for (const Box& box : boxes) {
         SaveNextModal(QString::fromLatin1(box.name));
         box.open();
+        PumpUntil([&form] { return form.idle(); });
         Pump(300);
     }
-    form.link().CloseLink();
+    form.session().worker().run([](PortIO& io) { io.CloseLink(); });
     const Box closed[] = {
         {"box-not-open", [&] { form.m_versionClick(); }},
         {"box-config-not-open", [&] { form.m_deviceSetClick(); }},

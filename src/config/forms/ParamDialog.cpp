@@ -30,7 +30,6 @@
 #include "config/forms/CompareTable.h"
 #include "platform/AppTexts.h"
 #include "platform/forms/AppSetup.h"
-#include "platform/forms/OffUiJob.h"
 #include "platform/forms/QtPrompt.h"
 #include "platform/Language.h"
 
@@ -74,9 +73,10 @@ QButtonGroup* GroupButtons(QWidget* group)
 
 } // namespace
 
-TParamDialog::TParamDialog(const ModelDescription& description, PortIO& link, Prompt& prompt,
+TParamDialog::TParamDialog(const ModelDescription& description, LinkWorker& worker, Prompt& prompt,
                            EepromState& state, QWidget* parent)
-    : QDialog(parent), description_(description), state_(state), link_(link), prompt_(prompt),
+    : QDialog(parent), description_(description), state_(state), link_(worker.link()), jobs_(worker, prompt),
+      prompt_(prompt),
       model_(MakeInitialModel(description)), beep_([] { QApplication::beep(); })
 {
     const DialogLook& look = description.look;
@@ -548,12 +548,13 @@ void TParamDialog::FormCreate()
 
 void TParamDialog::FormShow()
 {
-    const int portType = link_.PortType.load();
+    const LinkState link = link_.state();
+    const int portType = link.kind;
     if (!description_.look.followsLinkKind) {
-        setPortName(link_.ComPortName);
+        setPortName(link.ComPortName);
         return;
     }
-    setPortName(portType == kPortSerial ? link_.ComPortName : link_.PortName);
+    setPortName(link.name());
     // A parallel link cannot read replies.
     if (portType == kPortParallel) {
         model_.at("btnReadPrint").enabled = false;
@@ -586,30 +587,36 @@ void TParamDialog::exchange(Job job)
     cancelRequested_ = false;
     for (QPushButton* button : {btnReadPrint, btnSetPrint, btnReadFile, btnWrintFile, btnCompare})
         button->setEnabled(false);
-    OffUiJob worker(prompt_);
+    // The job works on the model while this thread leaves it alone; each
+    // progress step shows it here while the job waits.
     const char* counting = job == Job::Read ? kReadingText : kWritingText;
-    ConfigContext context{link_, worker.prompt(), *exchangeClock_};
-    context.progress = [&](int done, int total) {
-        worker.onUi([&] {
+    UiMailbox::Handle ui = jobs_.ui();
+    Clock* clock = exchangeClock_;
+    jobs_.run(
+        [this, job, counting, ui, clock](PortIO& io, Prompt& prompt) {
+            ConfigContext context{io, prompt, *clock};
+            context.progress = [&](int done, int total) {
+                ui.runOnUi([&] {
+                    showModel();
+                    // The buttons stay off until the job has ended.
+                    for (QPushButton* button : {btnReadPrint, btnSetPrint, btnReadFile, btnWrintFile})
+                        button->setEnabled(false);
+                    panels_[1]->setText(Q(counting) + QStringLiteral(" %1/%2").arg(done).arg(total));
+                });
+            };
+            context.cancelled = [this] { return cancelRequested_.load(); };
+            if (job == Job::Read)
+                ReadPrinter(description_, context, model_, state_);
+            else
+                UpdatePrinter(description_, context, model_, state_);
+        },
+        [this, job] {
+            job_ = Job::None;
+            panels_[1]->setText(job == Job::Read && cancelRequested_ ? Q(kReadCancelledText) : QString());
             showModel();
-            // The buttons stay off until the job has ended.
-            for (QPushButton* button : {btnReadPrint, btnSetPrint, btnReadFile, btnWrintFile})
-                button->setEnabled(false);
-            panels_[1]->setText(Q(counting) + QStringLiteral(" %1/%2").arg(done).arg(total));
+            // No model value governs it: comparing is open whenever no job runs.
+            btnCompare->setEnabled(true);
         });
-    };
-    context.cancelled = [this] { return cancelRequested_.load(); };
-    worker.run([&] {
-        if (job == Job::Read)
-            ReadPrinter(description_, context, model_, state_);
-        else
-            UpdatePrinter(description_, context, model_, state_);
-    });
-    job_ = Job::None;
-    panels_[1]->setText(job == Job::Read && cancelRequested_ ? Q(kReadCancelledText) : QString());
-    showModel();
-    // No model value governs it: comparing is open whenever no job runs.
-    btnCompare->setEnabled(true);
 }
 
 void TParamDialog::reject()
@@ -627,7 +634,7 @@ void TParamDialog::reject()
 void TParamDialog::btnReadFileClick()
 {
     takeModel();
-    ReadParamFile(description_, model_, state_, link_, prompt_);
+    ReadParamFile(description_, model_, state_, link_.opened(), prompt_);
     showModel();
 }
 

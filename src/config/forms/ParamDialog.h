@@ -14,9 +14,9 @@
 
 #include "config/ConfigModel.h"
 #include "config/ModelDescription.h"
-#include "link/PortIO.h"
+#include "link/LinkWorker.h"
+#include "link/forms/LinkJobs.h"
 #include "platform/Prompt.h"
-#include "platform/forms/QtDispatcher.h"
 
 class QCheckBox;
 class QGridLayout;
@@ -37,7 +37,7 @@ class TParamDialog : public QDialog {
     Q_OBJECT
 
 public:
-    TParamDialog(const ModelDescription& description, PortIO& link, Prompt& prompt, EepromState& state,
+    TParamDialog(const ModelDescription& description, LinkWorker& worker, Prompt& prompt, EepromState& state,
                  QWidget* parent = nullptr);
 
     ConfigModel& model() { return model_; }
@@ -53,6 +53,8 @@ public:
     // Tests replace the fixed waits of a read or an update.
     void setExchangeClockForTest(Clock& clock) { exchangeClock_ = &clock; }
     QString progressText() const;
+    // A read or an update is under way.
+    bool busy() const { return job_ != Job::None; }
 
 public slots:
     void FormCreate();
@@ -80,7 +82,8 @@ private:
 
     const ModelDescription& description_;
     EepromState& state_;
-    PortIO& link_;
+    Link& link_;
+    LinkJobs jobs_;
     Prompt& prompt_;
     Clock* exchangeClock_ = &SystemClock::instance(); // the waits of a read or an update, off this thread
     ConfigModel model_;

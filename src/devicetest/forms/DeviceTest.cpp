@@ -76,8 +76,8 @@ void TUpDown::step(int delta)
         buddy_->setText(QString::number(position_)); // no thousands separator
 }
 
-TTestDevice::TTestDevice(PortIO& link, Prompt& prompt, ReceiveControl& receiving, QWidget* parent)
-    : QDialog(parent), link_(link), prompt_(prompt), receiving_(receiving),
+TTestDevice::TTestDevice(LinkWorker& worker, Prompt& prompt, QWidget* parent)
+    : QDialog(parent), jobs_(worker, prompt), prompt_(prompt),
       beep_([] { QApplication::beep(); })
 {
     setObjectName("TestDevice");
@@ -164,49 +164,71 @@ void TTestDevice::buildControls()
     }
 }
 
+void TTestDevice::exchange(std::function<void(DeviceTestContext&)> body)
+{
+    jobs_.run([body = std::move(body)](PortIO& io, Prompt& prompt) {
+        DeviceTestContext d{io, prompt};
+        body(d);
+    });
+}
+
+ShowText TTestDevice::showIn(std::function<void(const QString&)> show)
+{
+    return [ui = jobs_.ui(), show = std::move(show)](const std::string& text) {
+        ui.post([show, text] { show(QString::fromStdString(text)); });
+    };
+}
+
 void TTestDevice::DeviceOKClick()
 {
-    DeviceTestContext d{link_, prompt_, receiving_};
-    Authenticate(d, [this](const std::string& text) { DeviceEdit->setText(QString::fromStdString(text)); });
+    exchange([show = showIn([this](const QString& t) { DeviceEdit->setText(t); })](DeviceTestContext& d) {
+        Authenticate(d, show);
+    });
 }
 
 void TTestDevice::QueryMoneyClick()
 {
-    DeviceTestContext d{link_, prompt_, receiving_};
-    RunQuery(d, DeviceQuery::Money,
-             [this](const std::string& text) { MemoMoney->setPlainText(QString::fromStdString(text)); });
+    exchange([show = showIn([this](const QString& t) { MemoMoney->setPlainText(t); })](DeviceTestContext& d) {
+        RunQuery(d, DeviceQuery::Money, show);
+    });
 }
 
 void TTestDevice::ClearMoneyClick()
 {
-    DeviceTestContext d{link_, prompt_, receiving_};
-    kova::ClearMoney(d);
+    exchange([](DeviceTestContext& d) { kova::ClearMoney(d); });
 }
 
 void TTestDevice::PrintDeviceClick()
 {
-    DeviceTestContext d{link_, prompt_, receiving_};
-    PrintTestLabel(d, PrintpageEdit->text().toStdString());
+    exchange([copies = PrintpageEdit->text().toStdString()](DeviceTestContext& d) { PrintTestLabel(d, copies); });
 }
 
 void TTestDevice::ReadDeviceClick()
 {
-    DeviceTestContext d{link_, prompt_, receiving_};
-    RunQuery(d, DeviceQuery::DeviceNumber,
-             [this](const std::string& text) { ReadDeviceEdit->setText(QString::fromStdString(text)); });
+    exchange([show = showIn([this](const QString& t) { ReadDeviceEdit->setText(t); })](DeviceTestContext& d) {
+        RunQuery(d, DeviceQuery::DeviceNumber, show);
+    });
 }
 
 void TTestDevice::WriteDeviceClick()
 {
-    DeviceTestContext d{link_, prompt_, receiving_};
-    WriteDeviceNumber(d, ReadDeviceEdit->text().toStdString());
+    exchange([digits = ReadDeviceEdit->text().toStdString()](DeviceTestContext& d) {
+        WriteDeviceNumber(d, digits);
+    });
 }
 
 void TTestDevice::QueryFirmVerisonClick()
 {
-    DeviceTestContext d{link_, prompt_, receiving_};
-    RunQuery(d, DeviceQuery::Firmware,
-             [this](const std::string& text) { FirmEdit->setText(QString::fromStdString(text)); });
+    exchange([show = showIn([this](const QString& t) { FirmEdit->setText(t); })](DeviceTestContext& d) {
+        RunQuery(d, DeviceQuery::Firmware, show);
+    });
+}
+
+void TTestDevice::reject()
+{
+    // The dialog stays while its exchanges run: they show their answers in it.
+    if (!jobs_.busy())
+        QDialog::reject();
 }
 
 void TTestDevice::ReadDeviceEditKeyPress(QObject*, QChar& key)

@@ -4,9 +4,10 @@
 #include <QDialog>
 #include <functional>
 
-#include "link/PortIO.h"
+#include "devicetest/DeviceTest.h"
+#include "link/LinkWorker.h"
+#include "link/forms/LinkJobs.h"
 #include "platform/Prompt.h"
-#include "platform/ReceiveControl.h"
 
 class QLabel;
 class QLineEdit;
@@ -41,7 +42,9 @@ class TTestDevice : public QDialog {
     Q_OBJECT
 
 public:
-    TTestDevice(PortIO& link, Prompt& prompt, ReceiveControl& receiving, QWidget* parent = nullptr);
+    TTestDevice(LinkWorker& worker, Prompt& prompt, QWidget* parent = nullptr);
+    // An exchange is under way.
+    bool busy() const { return jobs_.busy(); }
     // Tests hear the beep of a refused key here.
     void setBeep(std::function<void()> beep) { beep_ = std::move(beep); }
 
@@ -53,6 +56,7 @@ public slots:
     void ReadDeviceClick();
     void WriteDeviceClick();
     void QueryFirmVerisonClick();
+    void reject() override;
 
 public:
     // Clears key (to a null character) when it must not reach the edit.
@@ -63,10 +67,13 @@ protected:
 
 private:
     void buildControls();
+    // Runs body on the link's thread.
+    void exchange(std::function<void(DeviceTestContext&)> body);
+    // A reply for a field, handed over to this thread.
+    ShowText showIn(std::function<void(const QString&)> show);
 
-    PortIO& link_;
+    LinkJobs jobs_;
     Prompt& prompt_;
-    ReceiveControl& receiving_;
     std::function<void()> beep_;
 
     QPushButton* DeviceOK = nullptr;

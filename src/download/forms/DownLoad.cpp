@@ -1,16 +1,12 @@
 #include "download/forms/DownLoad.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
-#include <thread>
 
 #include "download/DownLoad.h"
 #include "platform/forms/AppSetup.h"
-#include "platform/forms/OffUiJob.h"
 #include "platform/forms/QtPrompt.h"
 #include "platform/Language.h"
 
@@ -25,8 +21,8 @@ QString U(const char* utf8)
 
 } // namespace
 
-TDownDialog::TDownDialog(PortIO& link, Prompt& prompt, QWidget* parent)
-    : QDialog(parent), link_(link), prompt_(prompt)
+TDownDialog::TDownDialog(LinkWorker& worker, Prompt& prompt, QWidget* parent)
+    : QDialog(parent), jobs_(worker, prompt), prompt_(prompt)
 {
     setObjectName("DownDialog");
     setWindowTitle(U(kCaptionDownload));
@@ -69,35 +65,43 @@ void TDownDialog::Button1Click()
 // or the close box can stop it between two writes.
 void TDownDialog::BtDownLoadClick()
 {
+    if (busy_)
+        return;
     const std::string path = EtDownFile->text().toStdString();
-    OffUiJob worker(prompt_);
-    DownloadOutcome outcome = DownloadOutcome::Done;
-    DownloadContext d{link_, worker.prompt(), SystemClock::instance(),
-                      [this](int bar, std::uint64_t, std::uint64_t) {
-                          QMetaObject::invokeMethod(
-                              ProcessBar, [this, bar] { ProcessBar->setValue(bar); }, Qt::QueuedConnection);
-                      },
-                      [this] { return stopRequested_.load(); }, upgrading_};
-    stopRequested_ = false;
+    *stopRequested_ = false;
     busy_ = true;
     Button1->setEnabled(false);
     BtDownLoad->setEnabled(false);
-    worker.run([&] { outcome = DownloadFile(d, path); });
-    busy_ = false;
-    Button1->setEnabled(true);
-    BtDownLoad->setEnabled(true);
-    if (outcome == DownloadOutcome::EmptyFile) {
-        BtDownLoad->setEnabled(false);
-        EtDownFile->clear();
-    }
+    UiMailbox::Handle ui = jobs_.ui();
+    QProgressBar* bar = ProcessBar;
+    LinkWorker* worker = &jobs_.worker();
+    jobs_.run<DownloadOutcome>(
+        [path, ui, bar, worker, stop = stopRequested_, upgrading = upgrading_](PortIO& io, Prompt& prompt) {
+            DownloadContext d{io, prompt, io.clock(),
+                              [ui, bar](int value, std::uint64_t, std::uint64_t) {
+                                  ui.post([bar, value] { bar->setValue(value); });
+                              },
+                              [stop, worker] { return stop->load() || worker->stopRequested(); }, upgrading};
+            return DownloadFile(d, path);
+        },
+        [this](const DownloadOutcome& outcome) {
+            busy_ = false;
+            Button1->setEnabled(true);
+            BtDownLoad->setEnabled(true);
+            if (outcome == DownloadOutcome::EmptyFile) {
+                BtDownLoad->setEnabled(false);
+                EtDownFile->clear();
+            }
+        });
 }
 
 void TDownDialog::reject()
 {
     // The person has already asked to stop, so Yes is the default.
     if (busy_) {
-        if (!stopRequested_ && prompt_.confirm(kAskStopDownload, kCaptionDownload, Icon::Question, Choices::YesNo))
-            stopRequested_ = true;
+        if (!*stopRequested_ &&
+            prompt_.confirm(kAskStopDownload, kCaptionDownload, Icon::Question, Choices::YesNo))
+            *stopRequested_ = true;
         return;
     }
     QDialog::reject();

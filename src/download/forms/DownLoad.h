@@ -3,8 +3,10 @@
 #include <QDialog>
 
 #include <atomic>
+#include <memory>
 
-#include "link/PortIO.h"
+#include "link/LinkWorker.h"
+#include "link/forms/LinkJobs.h"
 #include "platform/Prompt.h"
 
 class QLineEdit;
@@ -16,10 +18,12 @@ namespace kova {
 class TDownDialog : public QDialog {
     Q_OBJECT
 public:
-    TDownDialog(PortIO& link, Prompt& prompt, QWidget* parent = nullptr);
+    TDownDialog(LinkWorker& worker, Prompt& prompt, QWidget* parent = nullptr);
 
     // The file is firmware: a stopped transfer says the printer may be waiting.
     void setUpgrading(bool upgrading) { upgrading_ = upgrading; }
+    // A transfer is under way.
+    bool busy() const { return busy_; }
 
 public slots:
     void Button1Click();
@@ -28,7 +32,7 @@ public slots:
     void reject() override;
 
 private:
-    PortIO& link_;
+    LinkJobs jobs_;
     Prompt& prompt_;
     QLineEdit* EtDownFile = nullptr;
     QPushButton* Button1 = nullptr;
@@ -36,7 +40,8 @@ private:
     QProgressBar* ProcessBar = nullptr;
     bool busy_ = false;
     bool upgrading_ = false;
-    std::atomic<bool> stopRequested_{false};
+    // Read by the transfer between its writes.
+    std::shared_ptr<std::atomic<bool>> stopRequested_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 } // namespace kova

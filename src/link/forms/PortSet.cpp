@@ -1,11 +1,11 @@
 #include "link/forms/PortSet.h"
 
 #include "link/LinkConnect.h"
+#include "link/SerialConnect.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -17,7 +17,6 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <initializer_list>
-#include <thread>
 
 #include "platform/forms/AppSetup.h"
 #include "platform/forms/QtPrompt.h"
@@ -56,8 +55,8 @@ QRadioButton* MakeRadio(QWidget* owner, const char* name, const char* text)
 
 } // namespace
 
-TSetPort::TSetPort(PortIO& link, PortSetState& state, Prompt& prompt, PortSetHost* host, QWidget* parent)
-    : QDialog(parent), link_(link), state_(state), prompt_(prompt), host_(host)
+TSetPort::TSetPort(LinkWorker& worker, PortSetState& state, Prompt& prompt, PortSetHost* host, QWidget* parent)
+    : QDialog(parent), link_(worker.link()), jobs_(worker, prompt), state_(state), prompt_(prompt), host_(host)
 {
     setObjectName(QStringLiteral("SetPort"));
     setWindowTitle(Q(kCaption));
@@ -173,17 +172,46 @@ void TSetPort::showEvent(QShowEvent* event)
 void TSetPort::FormShow()
 {
     CbLptName->setEnabled(false);
-    const int portType = link_.PortType.load();
-    if (link_.PortOpened) {
-        CbPortName->setEditText(link_.ComPortName.empty() ? QStringLiteral("COM1")
-                                                          : QString::fromStdString(link_.ComPortName));
+    const LinkState link = link_.state();
+    const int portType = link.kind;
+    if (link.open()) {
+        CbPortName->setEditText(link.ComPortName.empty() ? QStringLiteral("COM1")
+                                                         : QString::fromStdString(link.ComPortName));
         selectChoices(state_.Remembered);
         selectPortType(portType);
         CbTestSuccess->setChecked(state_.Remembered.test);
     } else {
         CbBaud->setCurrentIndex(kDefaultBaudIndex);
     }
-    if (initUSB()) {
+    // The printers are looked for on the link's thread: an open API-mode
+    // printer is closed there first, so that it is found too; OK, cancel or
+    // the close box opens it again.
+    reopenUsbApi_ = link.open() && portType == kPortUsbApi;
+    const bool closeApi = reopenUsbApi_;
+    CbConnect->setEnabled(false); // until the printers are found
+    jobs_.run<UsbScan>(
+        [closeApi](PortIO& io, Prompt&) {
+            UsbScan scan;
+            if (closeApi)
+                io.CloseLink();
+            scan.apiPrinters = ListApiPrinters(io.link().usbApi());
+            if (scan.apiPrinters.empty())
+                scan.classPrinters = io.link().usbClass().EnumViVIZUdeveru();
+            return scan;
+        },
+        [this, portType](const UsbScan& scan) {
+            showUsbPrinters(scan, portType);
+            CbConnect->setEnabled(true);
+        });
+}
+
+void TSetPort::showUsbPrinters(const UsbScan& scan, int portType)
+{
+    CbUSBName->clear();
+    for (const std::string& printer : scan.apiPrinters)
+        CbUSBName->addItem(QString::fromStdString(printer));
+    if (!scan.apiPrinters.empty()) {
+        CbUSBName->setCurrentIndex(0);
         RbUSB->show();
         RbUSB->setEnabled(true);
         if (portType == kPortUsbApi || portType == kPortUsbClass)
@@ -192,9 +220,8 @@ void TSetPort::FormShow()
     }
     RbUSB->hide();
     RbUSB->setEnabled(false);
-    const std::int32_t classPrinters = link_.usbClass().EnumViVIZUdeveru();
-    if (classPrinters != 0) {
-        for (std::int32_t i = 1; i <= classPrinters; ++i)
+    if (scan.classPrinters != 0) {
+        for (std::int32_t i = 1; i <= scan.classPrinters; ++i)
             CbUSBName->addItem(QString::number(i));
         RbUSB_PrinterMode->show();
         RbUSB_PrinterMode->setEnabled(true);
@@ -215,23 +242,6 @@ void TSetPort::FormShow()
         CbUSBName->setEnabled(false);
     }
     CbUSBName->setCurrentIndex(state_.Remembered.usbIndex == -1 ? 0 : state_.Remembered.usbIndex);
-}
-
-bool TSetPort::initUSB()
-{
-    // An open API-mode printer is closed while the dialog looks for printers;
-    // OK, cancel or the close box opens it again.
-    if (link_.UsbHandle != kNoUsbHandle && link_.PortType == kPortUsbApi) {
-        link_.usbApi().CloseDevice(static_cast<std::int32_t>(link_.UsbHandle.load()));
-        link_.UsbHandle = kNoUsbHandle;
-    }
-    CbUSBName->clear();
-    for (const std::string& printer : ListApiPrinters(link_.usbApi()))
-        CbUSBName->addItem(QString::fromStdString(printer));
-    if (CbUSBName->count() == 0)
-        return false;
-    CbUSBName->setCurrentIndex(0);
-    return true;
 }
 
 QRadioButton* TSetPort::radioFor(int portType) const
@@ -296,7 +306,7 @@ void TSetPort::enableFor(int portType)
     CbLptName->setEnabled(on.lpt);
     CbUSBName->setEnabled(on.usb);
     CbTestSuccess->setEnabled(on.test);
-    CbConnect->setEnabled(true);
+    CbConnect->setEnabled(!jobs_.busy());
 }
 
 int TSetPort::checkedPortType() const
@@ -337,98 +347,89 @@ void TSetPort::selectChoices(const RememberedChoices& c)
 
 void TSetPort::CbConnectClick()
 {
+    // One connect at a time, and none before the printers are found.
+    if (jobs_.busy())
+        return;
     const int portType = checkedPortType();
     state_.SelectedPortType = portType;
-    CbConnect->setEnabled(false);
     // Every connect first closes the link that is open: the status bar must
     // not go on naming it while a failure is shown.
-    if (link_.PortOpened)
+    if (link_.opened())
         setPanel0(QT_TRANSLATE_NOOP("kova", "端口名称："));
 
-    ConnectResult result{ConnectOutcome::OpenFailed, {}};
     if (portType == kPortSerial) {
-        result =
-            connectSerialBusy(SerialChoiceFrom(CbPortName->currentText().toStdString(), currentChoices()));
-        if (result.outcome == ConnectOutcome::BadName) {
-            prompt_.message(result.message, kCaption, Icon::None);
-            CbConnect->setEnabled(true);
-            return;
-        }
-        if (result.outcome == ConnectOutcome::OpenFailed) {
-            prompt_.message(result.message, kCaption);
-            setPanel0(QT_TRANSLATE_NOOP("kova", "端口名称："));
-            CbConnect->setEnabled(true);
-            return;
-        }
+        connectTo(SerialSpecFrom(CbPortName->currentText().toStdString(), currentChoices()), portType);
     } else if (portType == kPortParallel) {
-        result = ConnectParallel(link_, CbLptName->currentText().toStdString());
+        connectTo(ParallelSpec{CbLptName->currentText().toStdString()}, portType);
     } else {
         const std::string entry = CbUSBName->currentText().toStdString();
         if (entry.empty()) {
-            CbConnect->setEnabled(true);
+            if (closeAfterConnect_ && isVisible())
+                QDialog::reject();
             return;
         }
-        if (portType == kPortUsbApi) {
-            result = ConnectUsbApi(link_, entry);
-            if (!result.ok()) {
-                prompt_.message(result.message, "PortSet", Icon::Information);
-                setPanel0("Port Name: ");
-                CbConnect->setEnabled(true);
-                return;
-            }
-        } else {
-            result = ConnectUsbClass(link_, CbUSBName->currentIndex(), entry);
-            if (!result.ok()) {
-                prompt_.message(result.message, kCaption, Icon::Information);
-                setPanel0(QT_TRANSLATE_NOOP("kova", "端口名称："));
-                CbConnect->setEnabled(true);
-                return;
-            }
-        }
+        if (portType == kPortUsbApi)
+            connectTo(UsbApiSpec{entry}, portType);
+        else
+            connectTo(UsbClassSpec{CbUSBName->currentIndex(), entry}, portType);
     }
-
-    if (result.ok())
-        connected(portType);
-    else
-        notConnected(result.message);
-    state_.Remembered = currentChoices();
-    CbConnect->setEnabled(true);
 }
 
-ConnectResult TSetPort::connectSerialBusy(const SerialChoice& choice)
+// Opening (and probing) runs on the link's thread; the dialog takes no
+// clicks meanwhile but goes on painting.
+void TSetPort::connectTo(const LinkSpec& spec, int portType)
 {
-    // The probe waits about a second: the dialog keeps painting, but takes no input.
-    ConnectResult result{ConnectOutcome::OpenFailed, {}};
-    QEventLoop busy;
-    std::thread worker([&] {
-        result = ConnectSerial(link_, choice);
-        QMetaObject::invokeMethod(
-            &busy, [&busy] { busy.quit(); }, Qt::QueuedConnection);
-    });
-    busy.exec(QEventLoop::ExcludeUserInputEvents);
-    worker.join();
-    return result;
+    for (QWidget* w : std::initializer_list<QWidget*>{CbConnect, BitBtn2})
+        w->setEnabled(false);
+    jobs_.run<ConnectResult>([spec](PortIO& io, Prompt&) { return io.link().open(spec); },
+                             [this, portType](const ConnectResult& result) { connectEnded(result, portType); });
+}
+
+void TSetPort::connectEnded(const ConnectResult& result, int portType)
+{
+    BitBtn2->setEnabled(true);
+    CbConnect->setEnabled(true);
+    if (!result.ok() && portType == kPortSerial && result.outcome == ConnectOutcome::BadName) {
+        prompt_.message(result.message, kCaption, Icon::None);
+    } else if (!result.ok() && portType == kPortSerial && result.outcome == ConnectOutcome::OpenFailed) {
+        prompt_.message(result.message, kCaption);
+        setPanel0(QT_TRANSLATE_NOOP("kova", "端口名称："));
+    } else if (!result.ok() && portType == kPortUsbApi) {
+        prompt_.message(result.message, "PortSet", Icon::Information);
+        setPanel0("Port Name: ");
+    } else if (!result.ok() && portType == kPortUsbClass) {
+        prompt_.message(result.message, kCaption, Icon::Information);
+        setPanel0(QT_TRANSLATE_NOOP("kova", "端口名称："));
+    } else {
+        if (result.ok())
+            connected(portType);
+        else
+            notConnected(result.message);
+        state_.Remembered = currentChoices();
+    }
+    if (closeAfterConnect_ && isVisible() && this->result() != QDialog::Accepted)
+        QDialog::reject();
 }
 
 void TSetPort::connected(int portType)
 {
-    link_.PortOpened = true;
+    const LinkState link = link_.state();
     if (portType != kPortParallel) {
         if (host_)
             host_->setLinkCommandsEnabled(true);
         if (portType == kPortSerial)
-            setPanel0(Tr(kPanelPrefix) + link_.ComPortName);
+            setPanel0(Tr(kPanelPrefix) + link.ComPortName);
         else if (portType == kPortUsbApi)
-            setPanel0(Tr(kPanelPrefix) + link_.PortName);
+            setPanel0(Tr(kPanelPrefix) + link.PortName);
         else
             setPanel0(std::string(Tr(kPanelPrefix)) + Tr(QT_TRANSLATE_NOOP("kova", "类模式USB-")) +
-                      link_.PortName);
+                      link.PortName);
     } else {
         if (host_) {
             host_->closeReceivePane();
             host_->setLinkCommandsEnabled(false);
         }
-        setPanel0(Tr(kPanelPrefix) + link_.PortName);
+        setPanel0(Tr(kPanelPrefix) + link.PortName);
     }
     accept();
 }
@@ -439,7 +440,6 @@ void TSetPort::notConnected(const std::string& message)
     if (host_)
         host_->disableReceivePaneButton();
     setPanel0(kPanelPrefix);
-    link_.PortOpened = false;
 }
 
 void TSetPort::setPanel0(const std::string& text)
@@ -450,18 +450,26 @@ void TSetPort::setPanel0(const std::string& text)
 
 void TSetPort::BitBtn2Click()
 {
-    if (link_.PortOpened && link_.PortType == kPortUsbApi) {
+    if (jobs_.busy())
+        return; // a connect under way ends first
+    const LinkState link = link_.state();
+    if (reopenUsbApi_) {
+        closeAfterConnect_ = true;
         RbUSB->setChecked(true);
         CbConnectClick();
-    } else if (link_.PortOpened && link_.PortType == kPortUsbClass) {
+        return;
+    }
+    if (link.open() && link.kind == kPortUsbClass) {
+        closeAfterConnect_ = true;
         RbUSB_PrinterMode->setChecked(true);
         CbConnectClick();
+        return;
     }
     if (isVisible() && result() != QDialog::Accepted)
         QDialog::reject();
 }
 
-// Esc and the close box cancel too, so a printer closed by initUSB is reopened.
+// Esc and the close box cancel too, so a printer closed for the search is reopened.
 void TSetPort::reject()
 {
     BitBtn2Click();

@@ -1,10 +1,13 @@
 #pragma once
 // The port settings dialog: chooses and opens the printer link.
 #include <QDialog>
+#include <cstdint>
 #include <string>
+#include <vector>
 
-#include "link/PortIO.h"
+#include "link/LinkWorker.h"
 #include "link/PortSetState.h"
+#include "link/forms/LinkJobs.h"
 #include "platform/Prompt.h"
 
 class QCheckBox;
@@ -20,7 +23,9 @@ class TSetPort : public QDialog {
 
 public:
     // host hears of every connect and may be nullptr; parent owns the dialog.
-    TSetPort(PortIO& link, PortSetState& state, Prompt& prompt, PortSetHost* host, QWidget* parent = nullptr);
+    TSetPort(LinkWorker& worker, PortSetState& state, Prompt& prompt, PortSetHost* host, QWidget* parent = nullptr);
+    // The printers are being looked for, or a link opened.
+    bool busy() const { return jobs_.busy(); }
 
 public slots:
     void FormShow();
@@ -44,13 +49,20 @@ private:
     int checkedPortType() const;
     RememberedChoices currentChoices() const;
     void selectChoices(const RememberedChoices& c);
-    bool initUSB();
-    ConnectResult connectSerialBusy(const SerialChoice& choice);
+    // The USB printers this machine has, found off this thread.
+    struct UsbScan {
+        std::vector<std::string> apiPrinters;
+        std::int32_t classPrinters = 0;
+    };
+    void showUsbPrinters(const UsbScan& scan, int portType);
+    void connectTo(const LinkSpec& spec, int portType);
+    void connectEnded(const ConnectResult& result, int portType);
     void connected(int portType);
     void notConnected(const std::string& message);
     void setPanel0(const std::string& text);
 
-    PortIO& link_;
+    Link& link_;
+    LinkJobs jobs_;
     PortSetState& state_;
     Prompt& prompt_;
     PortSetHost* host_;
@@ -70,6 +82,10 @@ private:
     QCheckBox* CbTestSuccess = nullptr;
     QPushButton* CbConnect = nullptr;
     QPushButton* BitBtn2 = nullptr;
+    // Cancel opens again the API-mode printer that showing the dialog closed.
+    bool reopenUsbApi_ = false;
+    // After a cancel's reconnect the dialog closes, whatever came of it.
+    bool closeAfterConnect_ = false;
 };
 
 } // namespace kova

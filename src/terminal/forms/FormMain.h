@@ -1,60 +1,44 @@
 #pragma once
-// The main window: send and receive areas, the 20 pages, menus, tool bars and
-// the status bar. It binds widgets to the engine and forwards clicks.
+// The main window: menus, tool bars, the send and receive areas and the
+// status bar. It forwards clicks to the areas, the dialogs and the engine's
+// jobs on the link, and shows what comes back; it never waits for the link.
 #include <QMainWindow>
 #include <array>
-#include <map>
 #include <memory>
+#include <mutex>
+#include <string>
 
-#include "link/PortIO.h"
-#include "config/ConfigModel.h"
-#include "config/ModelProbe.h"
 #include "link/PortSetState.h"
-#include "terminal/Workers.h"
+#include "link/forms/LinkJobs.h"
 #include "platform/Prompt.h"
-#include "platform/forms/QtDispatcher.h"
-#include "terminal/Pages.h"
 #include "terminal/QuickCommands.h"
-#include "platform/ReceiveControl.h"
-#include "terminal/ReceivePane.h"
+#include "terminal/Session.h"
 
 class QAction;
-class QCheckBox;
 class QLabel;
-class QPlainTextEdit;
-class QPushButton;
 class QTimer;
-class QToolBar;
-class QWidget;
 
 namespace kova {
 
+class TReceiveArea;
+class TSendArea;
 class TTrafficLog;
 
-class TMainForm : public QMainWindow,
-                  private WorkerHost,
-                  private ReceiveSink,
-                  private ReceiveControl,
-                  private PortSetHost {
+class TMainForm : public QMainWindow, private PortSetHost, private LinkWorker::Listener {
     Q_OBJECT
 public:
     // prompt and driver replace the real ones in tests.
     explicit TMainForm(Prompt* prompt = nullptr, SerialDriver* driver = nullptr, QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    PortIO& link() { return link_; }
-    PortSetState& portSetState() { return portSetState_; }
+    Session& session() { return session_; }
+    Link& link() { return session_.link(); }
     Prompt& prompt() { return prompt_; }
-    ReceiveControl& receiveControl() { return *this; }
-    Workers& workers() { return workers_; }
-    CommandPages& pages() { return pages_; }
-    const ReceivePane& receivePane() const { return recv_; }
+    TSendArea& sendArea() { return *sendArea_; }
+    TReceiveArea& receiveArea() { return *receiveArea_; }
     bool ReceivePaneShown() const { return receivePaneShown_; }
-    // The send area's text as bytes; false (message shown) when a character has no GBK code.
-    bool sendAreaBytes(std::string& bytes, const char* caption);
-    void setSendArea(const std::string& bytes);
-    // Test hook: the blocking fixed waits of the window.
-    void setFixedWaitsForTest(Clock* clock) { waits_ = clock ? clock : &uiClock_; }
+    // No job of the window's is under way.
+    bool idle() { return !jobs_->busy() && !session_.worker().busy(); }
 
 public slots:
     void N5Click();
@@ -73,10 +57,6 @@ public slots:
     void m_stateClick();
     void m_helpClick();
     void m_aboutClick();
-    void Cb_ShowHexClick(bool checked);
-    void Cb_ShowHex1Click(bool checked);
-    void Button9Click();
-    void B_ReceiveSaveClick();
     void Timer1Timer();
     void m_resertClick();
     void btnCheckSelfClick();
@@ -98,16 +78,25 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // WorkerHost: steps the workers run on this thread.
-    void setSendEnabled(bool enabled) override;
-    std::optional<std::string> PrepareSendData();
-    void sendFailed() override;
-    void ShowReceived(const std::string& chunk) override;
-    void linkLost() override;
-    // ReceiveSink: stale input that FlushReply moves aside lands in the pane,
-    // which converts it for its own view.
-    bool hexView() const override { return false; }
-    void append(std::string_view raw) override { ShowReceived(std::string(raw)); }
+    // The window's commands; each one's object name is the system's.
+    struct Actions {
+        QAction *N5, *m_new, *m_open, *m_save, *m_saveAs, *m_exit;
+        QAction *m_portSet, *m_send, *m_resert, *CheckSelf1, *m_upgrade, *SOH1, *STX1, *CR1;
+        QAction *m_cut, *m_copy, *m_paste;
+        QAction *m_commonMode, *m_state, *m_trafficLog;
+        QAction *m_deviceSet, *m_downFile, *m_version, *m_queryFont, *m_queryLogo, *m_clearFont, *Device;
+        QAction *m_help, *m_about;
+        QAction *btnResert, *btnCheckSelf, *btnQueryVersion, *BtQurityZK, *BtQurityWT;
+        QAction *Tb_previous, *Tb_next, *Tb_open, *Tb_Save, *Tb_PortSet, *Tb_Send, *Tb_SetEEp, *TbDownLoad;
+        QAction *Bt_commmode, *BT_rwMode;
+    };
+
+    // LinkWorker::Listener, on the worker's thread: handed over, never waited for.
+    void received(const std::string& bytes) override;
+    void lost(const LinkState& state) override;
+    // What came while the window was busy, shown in one go.
+    void showPendingInput();
+    void linkLost(const LinkState& state);
 
     // PortSetHost: the port dialog's connects.
     void setLinkCommandsEnabled(bool enabled) override;
@@ -115,11 +104,10 @@ private:
     void closeReceivePane() override;
     void disableReceivePaneButton() override;
 
-    // ReceiveControl: exchanges pause the receive pane's polling.
-    void pauseReceiving(int waitMs) override;
-    void resumeReceiving() override;
-    QuickContext quick();
-    void insertControl(unsigned char byte);
+    void setSendEnabled(bool enabled);
+    void runQuick(QuickOutcome (*command)(QuickContext&));
+    void downloadFile(bool upgrading);
+    void pageMoved();
 
     void buildMenus();
     void buildToolBars();
@@ -128,48 +116,24 @@ private:
     QAction* action(const char* name, const char* text, void (TMainForm::*slot)(),
                     const QKeySequence& shortcut = {});
     void applyLayout(bool shown);
-    void startReceiving();
-    void stopReceiving();
-    void downloadFile(bool upgrading);
-    // Stops the receive pane's polling and waits until it has really stopped.
-    void stopReceivingForExchange();
-    void pageMoved(const std::optional<std::string>& text, bool forward);
     void setPanel0(const QString& text);
+    void shutDown();
 
     std::unique_ptr<Prompt> ownPrompt_;
     Prompt& prompt_;
-    QtDispatcher dispatcher_;
-    UiClock uiClock_;
-    Clock* waits_ = &uiClock_;
-    TrafficLog traffic_; // outlives the link, which logs into it
-    PortIO link_;
-    Workers workers_;
-    PortSetState portSetState_;
-    // The configuration dialogs' flag words and baud list, one per model.
-    std::map<PrinterModel, EepromState> eepromStates_;
-    CommandPages pages_;
-    ReceivePane recv_;
+    Session session_;
+    std::unique_ptr<LinkJobs> jobs_;
+    Actions a_{};
+    TSendArea* sendArea_ = nullptr;
+    TReceiveArea* receiveArea_ = nullptr;
 
-    // Window state
+    // Received bytes on their way from the worker to the receive area.
+    std::mutex inputMu_;
+    std::string pendingInput_;
+
     bool receivePaneShown_ = false;
-    int HexToggleGuard = 0;
-    std::string ReceiveFileName;
-    std::string ReceivedText;
+    bool sending_ = false;
     bool closing_ = false;
-
-    QWidget* Panel1 = nullptr;
-    QWidget* Panel2 = nullptr;
-    QPlainTextEdit* MemoSend = nullptr;
-    QPlainTextEdit* MemoSend33 = nullptr;
-    QPlainTextEdit* MemoRecive = nullptr;
-    QPlainTextEdit* MemoSend1 = nullptr;
-    QCheckBox* Cb_ShowHex = nullptr;
-    QCheckBox* Cb_ShowHex1 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* showPage = nullptr;
-    QPushButton* BtSOH = nullptr;
-    QPushButton* BtSTX = nullptr;
-    QPushButton* BtCR = nullptr;
     std::array<QLabel*, 3> panels_{};
     QTimer* Timer1 = nullptr;
     TTrafficLog* trafficLog_ = nullptr;

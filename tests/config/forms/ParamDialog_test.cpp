@@ -16,14 +16,17 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <memory>
+#include <unistd.h>
 
 #include "SimPrinter.h"
 #include "config/ConfigModel.h"
 #include "config/ConfigRig.h"
 #include "config/ModelDescription.h"
 #include "config/ParamFile.h"
+#include "support/QtWait.h"
 #include "support/TempDir.h"
 #include "config/forms/ParamDialog.h"
+#include "link/FakeLinks.h"
 #include "platform/Language.h"
 #include "platform/RecordingPrompt.h"
 
@@ -58,7 +61,7 @@ protected:
     const ModelDescription& model() const { return *GetParam(); }
     TParamDialog& make()
     {
-        dialog = std::make_unique<TParamDialog>(model(), link, prompt, state);
+        dialog = std::make_unique<TParamDialog>(model(), worker, prompt, state);
         dialog->setBeep([this] { ++beeps; });
         return *dialog;
     }
@@ -90,7 +93,16 @@ protected:
         return b == nullptr ? QString() : b->text();
     }
 
-    PortIO link;
+    // The link closed, or opened by the worker as the port dialog would.
+    void open(const LinkSpec& spec)
+    {
+        ConnectResult r;
+        worker.run([&](PortIO& io) { r = io.link().open(spec); });
+        ASSERT_TRUE(r.ok()) << r.message;
+    }
+
+    FakeLinks links;
+    LinkWorker worker{links.link};
     RecordingPrompt prompt;
     EepromState state;
     std::unique_ptr<TParamDialog> dialog;
@@ -208,6 +220,7 @@ TEST_P(ParamDialogTest, ReadPrinterWithoutAnOpenPortOnlyTellsSo)
     make();
     find<QLineEdit>("LabelLen")->setText(QStringLiteral("0123"));
     find<QPushButton>("btnReadPrint")->click();
+    ASSERT_TRUE(WaitUntil([this] { return !dialog->busy(); }));
     ASSERT_EQ(prompt.shown.size(), 1u);
     EXPECT_EQ(prompt.shown[0].text, "端口没有打开,请先打开端口!");
     EXPECT_EQ(prompt.shown[0].caption, "设备配置");
@@ -258,15 +271,15 @@ TEST_P(ParamDialogTest, StatusBarNamesTheLink)
         const char* shownA; // model A names a link of any kind
         bool readEnabledA;
     };
-    const Case cases[] = {{kPortSerial, "/dev/ttyS0", true}, {kPortParallel, "LPT1", false}};
+    const Case cases[] = {{kPortSerial, "COM1", true}, {kPortParallel, "LPT1", false}};
     for (const Case& c : cases) {
-        link.PortType = c.portType;
-        link.ComPortName = "/dev/ttyS0";
-        link.PortName = "LPT1";
+        open(FakeSpec());
+        if (c.portType == kPortParallel)
+            open(ParallelSpec{"LPT1"});
         TParamDialog& d = make();
         d.show();
         const bool a = GetParam() == &ModelA();
-        EXPECT_EQ(d.statusText(), QStringLiteral("端口名称 ： ") + (a ? c.shownA : "/dev/ttyS0"));
+        EXPECT_EQ(d.statusText(), QStringLiteral("端口名称 ： ") + (a ? c.shownA : "COM1"));
         EXPECT_EQ(find<QPushButton>("btnReadPrint")->isEnabled(), a ? c.readEnabledA : true);
         EXPECT_TRUE(find<QPushButton>("btnReadFile")->isEnabled());
     }
@@ -274,8 +287,13 @@ TEST_P(ParamDialogTest, StatusBarNamesTheLink)
 
 TEST_P(ParamDialogTest, ALongPortNameShowsWhole)
 {
-    link.PortType = kPortSerial;
-    link.ComPortName = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
+    // A by-id name, as udev makes them: a link to a character device.
+    TempDir dir;
+    const std::string path = dir.file("usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+    ASSERT_EQ(::symlink("/dev/null", path.c_str()), 0);
+    SerialSpec spec;
+    spec.port = path;
+    open(spec);
     TParamDialog& d = make();
     d.show();
     QApplication::processEvents();
@@ -288,7 +306,7 @@ class ParamDialogWalkerTest : public ParamDialogTest {};
 
 TEST_F(ParamDialogWalkerTest, ModelAndWidgetsRoundTrip)
 {
-    dialog = std::make_unique<TParamDialog>(ModelA(), link, prompt, state);
+    dialog = std::make_unique<TParamDialog>(ModelA(), worker, prompt, state);
     TParamDialog& d = *dialog;
     ConfigModel& model = d.model();
     model.at("LabelLen").text = "01A0";
@@ -343,7 +361,7 @@ TEST_F(ParamDialogWalkerTest, EnglishIsShownButNotTaken)
         ~BackToChinese() { SetLanguage(Language::Chinese); }
     } restore;
     SetLanguage(Language::English);
-    dialog = std::make_unique<TParamDialog>(ModelA(), link, prompt, state);
+    dialog = std::make_unique<TParamDialog>(ModelA(), worker, prompt, state);
     TParamDialog& d = *dialog;
     d.model().at("RgOutPaperMode").index = 2;
     d.showModel();
@@ -359,7 +377,7 @@ TEST_F(ParamDialogWalkerTest, EnglishIsShownButNotTaken)
 
 TEST_F(ParamDialogWalkerTest, KeyFiltersRefuseOtherKeysWithABeep)
 {
-    dialog = std::make_unique<TParamDialog>(ModelB(), link, prompt, state);
+    dialog = std::make_unique<TParamDialog>(ModelB(), worker, prompt, state);
     dialog->setBeep([this] { ++beeps; });
     struct Case {
         const char* control;
@@ -402,13 +420,17 @@ protected:
         ASSERT_TRUE(printer.start(error)) << error;
         printer.LoadModelADefaults();
         printer.setWord(0x00, 0x0123);
-        ASSERT_TRUE(link.OpenComPort(printer.path(), 115200, 8, 0, 1, 0));
-        link.PortOpened = true;
-        dialog = std::make_unique<TParamDialog>(ModelA(), link, prompt, state);
+        ASSERT_TRUE(link.openSerial(printer.path()));
+        dialog = std::make_unique<TParamDialog>(ModelA(), link.worker, prompt, state);
         dialog->setExchangeClockForTest(clock);
         dialog->show();
     }
-    void TearDown() override { link.CloseLink(); }
+    // Clicks a button that starts a job and waits for the job's end.
+    void run(const char* button)
+    {
+        find<QPushButton>(button)->click();
+        ASSERT_TRUE(WaitUntil([this] { return !dialog->busy(); }));
+    }
     template <typename T> T* find(const char* name) { return dialog->findChild<T*>(name); }
     // Calls step every few milliseconds while the dialog's job runs.
     void watch(std::function<void()> step)
@@ -419,8 +441,8 @@ protected:
     }
 
     sim::SimPrinter printer;
-    PortIO link;
-    ReplyClock clock{link};
+    WorkerLink link;
+    ReplyClock clock{link.link};
     EepromState state;
     // Notes what the dialog shows at the moment a message appears.
     class ShownPrompt final : public RecordingPrompt {
@@ -455,7 +477,7 @@ TEST_F(LiveExchangeTest, EachValueShowsAsItArrivesAndTheButtonsWaitForTheEnd)
     QString labelAtMessage;
     prompt.onMessage = [&] { labelAtMessage = find<QLineEdit>("LabelLen")->text(); };
 
-    find<QPushButton>("btnReadPrint")->click();
+    run("btnReadPrint");
 
     EXPECT_TRUE(sawLabelMidway);
     EXPECT_TRUE(buttonsOffThroughout);
@@ -476,7 +498,7 @@ TEST_F(LiveExchangeTest, EscCallsAReadOffButNotAnUpdate)
             QApplication::sendEvent(dialog.get(), &esc);
         }
     });
-    find<QPushButton>("btnReadPrint")->click();
+    run("btnReadPrint");
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->progressText(), QStringLiteral("读取已取消"));
     EXPECT_TRUE(prompt.messages().empty());
@@ -487,7 +509,7 @@ TEST_F(LiveExchangeTest, EscCallsAReadOffButNotAnUpdate)
     watcher.stop();
     watcher.disconnect();
     printer.setReplyDelay(0);
-    find<QPushButton>("btnReadPrint")->click();
+    run("btnReadPrint");
     find<QLineEdit>("LabelLen")->setText(QStringLiteral("0190"));
     watch([&] {
         if (dialog->progressText().startsWith(QStringLiteral("写入"))) {
@@ -495,7 +517,7 @@ TEST_F(LiveExchangeTest, EscCallsAReadOffButNotAnUpdate)
             QApplication::sendEvent(dialog.get(), &esc);
         }
     });
-    find<QPushButton>("btnSetPrint")->click();
+    run("btnSetPrint");
     EXPECT_TRUE(dialog->isVisible());
     ASSERT_FALSE(prompt.messages().empty());
     EXPECT_EQ(prompt.messages().back(), "更新完毕,请在打印机进退纸动作后复位打印机使配置生效!");

@@ -15,27 +15,19 @@
 #include "devicetest/DeviceTest.h"
 #include "devicetest/forms/DeviceTest.h"
 #include "link/FakeSerial.h"
-#include "link/SerialConnect.h"
 #include "platform/RecordingPrompt.h"
+#include "support/QtWait.h"
 
 namespace kova {
 namespace {
 
 #include "devicetest/label_fixture.inc"
 
-struct CountingPane final : ReceiveControl {
-    int pauses = 0, resumes = 0;
-    void pauseReceiving(int) override { ++pauses; }
-    void resumeReceiving() override { ++resumes; }
-};
-
 class TestDeviceForm : public ::testing::Test {
 protected:
     TestDeviceForm()
     {
-        EXPECT_TRUE(link.OpenComPort("/dev/ttyFAKE", 38400, 8, 0, 1, 0));
-        link.PortOpened = true;
-        link.WriteTimeout = 2000;
+        EXPECT_TRUE(link.open(test::FakeSpec(BaudRate::Bps38400)));
         dialog.setBeep([this] { ++beeps; });
     }
     template <typename T> T* get(const char* name)
@@ -45,9 +37,13 @@ protected:
         return w;
     }
     QLineEdit* edit(const char* name) { return get<QLineEdit>(name); }
-    void click(const char* name) { get<QPushButton>(name)->click(); }
-    // The printer answers 50 ms from now, before the query reads.
-    void answer(const std::string& reply) { line.arrive(reply, clock.now() + 50); }
+    void click(const char* name)
+    {
+        get<QPushButton>(name)->click();
+        ASSERT_TRUE(test::WaitUntil([this] { return !dialog.busy(); }));
+    }
+    // The printer answers the next command 50 ms after it, before the query reads.
+    void answer(const std::string& reply) { line.answerNextWrite(reply, 50); }
     void type(QLineEdit* target, int key, const QString& text)
     {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
@@ -57,10 +53,9 @@ protected:
     ManualClock clock;
     test::FakeLine line{clock};
     test::FakeSerialDriver driver{line};
-    PortIO link{driver, clock};
+    test::WorkerLink link{driver, clock};
     RecordingPrompt prompt;
-    CountingPane pane;
-    TTestDevice dialog{link, prompt, pane};
+    TTestDevice dialog{link.worker, prompt};
     int beeps = 0;
 };
 
@@ -226,8 +221,6 @@ TEST_F(TestDeviceForm, QueriesFillTheirFields)
     EXPECT_EQ(edit("FirmEdit")->text(), "FW 2.07");
     EXPECT_EQ(line.wire, std::string(kCmdAuthenticate) + "\x02#Z\x02#N\x02#V");
     EXPECT_TRUE(prompt.shown.empty());
-    EXPECT_EQ(pane.pauses, 4);
-    EXPECT_EQ(pane.resumes, 4);
 
     click("QueryMoney"); // silent printer: the field keeps the last reply
     EXPECT_EQ(prompt.messages(), std::vector<std::string>{"没有收到数据!"});
@@ -262,14 +255,16 @@ TEST_F(TestDeviceForm, ClearAndPrintSendWhatTheyShould)
     EXPECT_EQ(line.wire, clears);
     EXPECT_EQ(prompt.messages(), std::vector<std::string>{"清空金额成功!"});
 
-    line.wire.clear();
+    {
+        std::lock_guard lock(line.mu);
+        line.wire.clear();
+    }
     edit("PrintpageEdit")->setText("123");
     click("PrintDevice");
     const LabelFixture& fixture = kLabelFixtures[2];
     ASSERT_STREQ(fixture.copies, "123");
     EXPECT_EQ(line.wire, std::string(fixture.bytes.begin(), fixture.bytes.end()));
     EXPECT_EQ(prompt.shown.size(), 1u); // printing shows nothing
-    EXPECT_EQ(pane.pauses, 0);          // nothing was read: receiving went on
 }
 
 TEST(TestDeviceWithSimulator, EveryButtonAgainstThePrinter)
@@ -277,15 +272,15 @@ TEST(TestDeviceWithSimulator, EveryButtonAgainstThePrinter)
     sim::SimPrinter printer;
     std::string error;
     ASSERT_TRUE(printer.start(error)) << error;
-    PortIO link;
-    SerialChoice c;
-    c.name = printer.path();
-    ASSERT_TRUE(ConnectSerial(link, c).ok());
+    test::WorkerLink link;
+    ASSERT_TRUE(link.openSerial(printer.path(), BaudRate::Bps38400));
     RecordingPrompt prompt;
-    CountingPane pane;
-    TTestDevice dialog(link, prompt, pane);
+    TTestDevice dialog(link.worker, prompt);
     auto edit = [&](const char* name) { return dialog.findChild<QLineEdit*>(name); };
-    auto click = [&](const char* name) { dialog.findChild<QPushButton*>(name)->click(); };
+    auto click = [&](const char* name) {
+        dialog.findChild<QPushButton*>(name)->click();
+        ASSERT_TRUE(test::WaitUntil([&] { return !dialog.busy(); }));
+    };
 
     click("DeviceOK");
     EXPECT_EQ(edit("DeviceEdit")->text().toStdString(), kDtAuthPassed + FormatAuthReply(kAuthResponse));

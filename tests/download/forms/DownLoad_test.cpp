@@ -10,8 +10,8 @@
 
 #include "SimPrinter.h"
 #include "download/forms/DownLoad.h"
-#include "link/SerialConnect.h"
 #include "platform/RecordingPrompt.h"
+#include "support/QtWait.h"
 #include "support/TempDir.h"
 
 namespace kova {
@@ -30,10 +30,12 @@ protected:
     {
         std::string error;
         ASSERT_TRUE(printer.start(error)) << error;
-        SerialChoice c;
-        c.name = printer.path();
-        c.baud = 115200;
-        ASSERT_TRUE(ConnectSerial(link, c).ok());
+        ASSERT_TRUE(link.openSerial(printer.path()));
+    }
+    void download()
+    {
+        get<QPushButton>("BtDownLoad")->click();
+        ASSERT_TRUE(test::WaitUntil([this] { return !dialog.busy(); }));
     }
     template <typename T> T* get(const char* name)
     {
@@ -42,9 +44,9 @@ protected:
         return w;
     }
     sim::SimPrinter printer;
-    PortIO link;
+    test::WorkerLink link;
     RecordingPrompt prompt;
-    TDownDialog dialog{link, prompt};
+    TDownDialog dialog{link.worker, prompt};
 };
 
 TEST_F(DownDialogTest, ControlsStartAsTheDialogShowsThem)
@@ -70,13 +72,13 @@ TEST_F(DownDialogTest, ChosenFileGoesOutByteForByte)
     get<QPushButton>("Button1")->click();
     EXPECT_EQ(get<QLineEdit>("EtDownFile")->text().toStdString(), path);
     ASSERT_TRUE(get<QPushButton>("BtDownLoad")->isEnabled());
-    get<QPushButton>("BtDownLoad")->click();
+    download();
     ASSERT_TRUE(printer.waitReceived(bytes.size(), 5000));
     EXPECT_TRUE(printer.received() == bytes);
     EXPECT_EQ(prompt.messages(), std::vector<std::string>{"下载完毕!请执行其他操作!"});
     EXPECT_EQ(get<QProgressBar>("ProcessBar")->value(), 0);
     EXPECT_EQ(get<QLineEdit>("EtDownFile")->text().toStdString(), path); // ready to send again
-    EXPECT_TRUE(link.PortOpened);
+    EXPECT_TRUE(link.link.opened());
 }
 
 TEST_F(DownDialogTest, FailedWriteKeepsTheFileForAnotherTry)
@@ -89,7 +91,7 @@ TEST_F(DownDialogTest, FailedWriteKeepsTheFileForAnotherTry)
         printer.waitReceived(2000, 5000);
         printer.vanish();
     });
-    get<QPushButton>("BtDownLoad")->click();
+    download();
     unplug.join();
     // The reason goes on the line below: the printer went away.
     ASSERT_EQ(prompt.messages().size(), 1u);
@@ -103,7 +105,7 @@ TEST_F(DownDialogTest, EmptyFileClearsTheChoice)
 {
     prompt.files.push_back(FileChoice{FileWith(""), 0});
     get<QPushButton>("Button1")->click();
-    get<QPushButton>("BtDownLoad")->click();
+    download();
     EXPECT_EQ(prompt.messages(), std::vector<std::string>{"没有选择文件,无法下载!"});
     EXPECT_TRUE(get<QLineEdit>("EtDownFile")->text().isEmpty());
     EXPECT_FALSE(get<QPushButton>("BtDownLoad")->isEnabled());

@@ -14,11 +14,10 @@
 #include <unistd.h>
 
 #include "SimPrinter.h"
-#include "link/FakeParallel.h"
-#include "link/FakeSerial.h"
-#include "link/FakeUsb.h"
+#include "link/FakeLinks.h"
 #include "link/forms/PortSet.h"
 #include "platform/RecordingPrompt.h"
+#include "support/QtWait.h"
 
 namespace kova::test {
 namespace {
@@ -40,10 +39,12 @@ public:
 
 class PortSetFixture {
 public:
+    // Shown, and the printers looked for.
     TSetPort& show()
     {
-        dialog = std::make_unique<TSetPort>(link(), state, prompt, &mainWindow);
+        dialog = std::make_unique<TSetPort>(worker(), state, prompt, &mainWindow);
         dialog->show();
+        EXPECT_TRUE(WaitUntil([this] { return !dialog->busy(); }));
         return *dialog;
     }
     template <typename T> T* find(const char* name)
@@ -56,12 +57,36 @@ public:
     QRadioButton* radio(const char* name) { return find<QRadioButton>(name); }
     void setPort(const std::string& name) { list("CbPortName")->setEditText(QString::fromStdString(name)); }
     void setTest(bool on) { find<QCheckBox>("CbTestSuccess")->setChecked(on); }
-    void clickOk() { find<QPushButton>("CbConnect")->click(); }
+    // A click that connects, and the connect's end.
+    void click(const char* button)
+    {
+        find<QPushButton>(button)->click();
+        EXPECT_TRUE(WaitUntil([this] { return !dialog->busy(); }));
+    }
+    void clickOk() { click("CbConnect"); }
     bool okEnabled() { return find<QPushButton>("CbConnect")->isEnabled(); }
     bool allActionsEnabled() const { return mainWindow.commandsEnabled; }
+    // As an earlier showing of the dialog would have left the link.
+    void openLink(const LinkSpec& spec)
+    {
+        ConnectResult r;
+        worker().run([&](PortIO& io) { r = io.link().open(spec); });
+        EXPECT_TRUE(r.ok()) << r.message;
+    }
+    bool write(const std::string& bytes)
+    {
+        bool ok = false;
+        worker().run([&](PortIO& io) { ok = io.WritePort(bytes, 1000); });
+        return ok;
+    }
+    void closeLink()
+    {
+        worker().run([](PortIO& io) { io.CloseLink(); });
+    }
+    Link& link() { return worker().link(); }
 
     virtual ~PortSetFixture() = default;
-    virtual PortIO& link() = 0;
+    virtual LinkWorker& worker() = 0;
 
     PortSetState state;
     RecordingPrompt prompt;
@@ -71,23 +96,15 @@ public:
 
 class PortSetTest : public ::testing::Test, public PortSetFixture {
 protected:
-    PortIO& link() override { return io; }
+    LinkWorker& worker() override { return work; }
 
-    ManualClock clock;
-    FakeLine line{clock};
-    FakeSerialDriver driver{line};
-    FakeParallelPort lptRegisters{clock};
-    FakeServiceManager services;
-    FakeOsInfo os = [] {
-        FakeOsInfo o;
-        o.platformId = 1; // not the NT family: no driver service to load
-        return o;
-    }();
-    DriverService lptDriver{services, os};
-    ParallelPort lpt{lptRegisters, clock, lptDriver};
-    FakeUsbApi usbApi;
-    FakeUsbClass usbClass;
-    PortIO io{driver, clock, LinkLibraries{&lpt, &usbApi, &usbClass}};
+    FakeLinks links;
+    ManualClock& clock = links.clock;
+    FakeLine& line = links.line;
+    FakeParallelPort& lptRegisters = links.lpt;
+    FakeUsbApi& usbApi = links.api;
+    FakeUsbClass& usbClass = links.cls;
+    LinkWorker work{links.link};
 };
 
 TEST_F(PortSetTest, DialogIsAFixedPortSettingsBox)
@@ -198,8 +215,8 @@ TEST_F(PortSetTest, ComNamesOpenTheirTtyS)
         ASSERT_FALSE(line.opens.empty()) << c.typed;
         EXPECT_EQ(line.opens.back().first, c.device);
         EXPECT_EQ(mainWindow.panelText(), std::string("端口名称： ") + c.shown);
-        EXPECT_EQ(io.ComPortName, c.shown);
-        EXPECT_TRUE(io.PortOpened);
+        EXPECT_EQ(link().state().ComPortName, c.shown);
+        EXPECT_TRUE(link().opened());
         EXPECT_FALSE(dialog->isVisible()) << c.typed;
         EXPECT_EQ(dialog->result(), QDialog::Accepted);
         EXPECT_TRUE(allActionsEnabled());
@@ -256,17 +273,16 @@ TEST_F(PortSetTest, ListsChooseTheLineSettings)
         EXPECT_EQ(got.stopBits, c.want.stopBits);
         EXPECT_EQ(got.parity, c.want.parity);
         EXPECT_EQ(got.hardwareFlow, c.want.hardwareFlow);
-        EXPECT_EQ(io.WriteTimeout.load(), 2000u);
     }
 }
 
 TEST_F(PortSetTest, AnsweredProbeConnects)
 {
     show();
-    line.arrive("Y", 150);
+    line.answerNextWrite("Y", 50);
     clickOk();
     EXPECT_EQ(line.wire, "\x02k");
-    EXPECT_TRUE(io.PortOpened);
+    EXPECT_TRUE(link().opened());
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(prompt.shown.empty());
 }
@@ -279,8 +295,8 @@ TEST_F(PortSetTest, UnansweredProbeLeavesThePortClosed)
     clickOk();
     EXPECT_EQ(prompt.messages(), std::vector<std::string>{"端口没有打开"});
     EXPECT_EQ(prompt.shown[0].caption, "端口设置");
-    EXPECT_EQ(io.ComHandle(), kNoHandle);
-    EXPECT_FALSE(io.PortOpened);
+    EXPECT_EQ(link().ComHandle(), kNoHandle);
+    EXPECT_FALSE(link().opened());
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(mainWindow.paneButtonEnabled);
     EXPECT_EQ(mainWindow.panelText(), "端口名称： ");
@@ -303,7 +319,7 @@ TEST_F(PortSetTest, OpenFailureSaysWhy)
     EXPECT_EQ(mainWindow.panelText(), "端口名称：");
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(okEnabled());
-    EXPECT_FALSE(io.PortOpened);
+    EXPECT_FALSE(link().opened());
     EXPECT_EQ(state.Remembered.parity, 0) << "not remembered";
 }
 
@@ -317,7 +333,7 @@ TEST_F(PortSetTest, ShowingAgainSelectsTheRememberedChoices)
     list("CbStopBit")->setCurrentIndex(1);
     list("CbFlowControl")->setCurrentIndex(1);
     clickOk();
-    ASSERT_TRUE(io.PortOpened);
+    ASSERT_TRUE(link().opened());
     EXPECT_EQ(state.Remembered.baud, 7);
     EXPECT_EQ(state.Remembered.parity, 1);
     EXPECT_EQ(state.Remembered.usbIndex, -1);
@@ -333,7 +349,7 @@ TEST_F(PortSetTest, ShowingAgainSelectsTheRememberedChoices)
     EXPECT_TRUE(radio("RbCom")->isChecked());
 
     // Once the link is gone the dialog offers its usual speed again.
-    io.CloseLink();
+    closeLink();
     show();
     EXPECT_EQ(list("CbBaud")->currentText(), "38400");
     EXPECT_EQ(list("CbPortName")->currentText(), "COM1");
@@ -379,19 +395,26 @@ TEST_F(PortSetTest, ShowingWithAnOpenLinkChecksItsPortType)
         {2, "RbUSB", true, false, false},
         {3, "RbUSB_PrinterMode", false, true, false},
     };
+    // The USB kinds need their printer plugged in: the dialog then finds it.
     for (const Case& c : cases) {
-        io.PortOpened = true;
-        io.PortType = c.type;
+        FakeLinks fresh;
+        LinkWorker freshWorker{fresh.link};
+        ConnectResult r;
+        freshWorker.run([&](PortIO&) { r = fresh.open(c.type); });
+        ASSERT_TRUE(r.ok()) << r.message;
         state.SelectedPortType = -1;
-        show();
+        dialog = std::make_unique<TSetPort>(freshWorker, state, prompt, &mainWindow);
+        dialog->show();
+        ASSERT_TRUE(WaitUntil([this] { return !dialog->busy(); }));
         EXPECT_TRUE(radio(c.checked)->isChecked()) << c.type;
         EXPECT_EQ(state.SelectedPortType, c.type) << "its handler ran";
         EXPECT_EQ(radio("RbUSB")->isVisible(), c.usbVisible) << c.type;
         EXPECT_EQ(radio("RbUSB_PrinterMode")->isVisible(), c.printerModeVisible) << c.type;
-        EXPECT_FALSE(radio("RbUSB")->isEnabled());
-        EXPECT_FALSE(radio("RbUSB_PrinterMode")->isEnabled());
+        EXPECT_EQ(radio("RbUSB")->isEnabled(), c.type == kPortUsbApi) << c.type;
+        EXPECT_EQ(radio("RbUSB_PrinterMode")->isEnabled(), c.type == kPortUsbClass) << c.type;
         EXPECT_EQ(list("CbLptName")->isEnabled(), c.lptEnabled) << c.type;
-        EXPECT_FALSE(list("CbUSBName")->isEnabled()) << c.type;
+        EXPECT_EQ(list("CbUSBName")->isEnabled(), c.type >= kPortUsbApi) << c.type;
+        dialog.reset();
     }
 }
 
@@ -412,9 +435,9 @@ TEST_F(PortSetTest, ParallelLinkHidesTheReceivePaneAndTheReadingCommands)
         list("CbLptName")->setCurrentIndex(c.index);
         clickOk();
         EXPECT_TRUE(prompt.messages().empty());
-        EXPECT_EQ(io.PortType.load(), kPortParallel);
-        EXPECT_EQ(io.PortName, c.portName);
-        EXPECT_TRUE(io.PortOpened);
+        EXPECT_EQ(link().kind(), kPortParallel);
+        EXPECT_EQ(link().state().PortName, c.portName);
+        EXPECT_TRUE(link().opened());
         EXPECT_EQ(lptRegisters.claims.back(), c.base); // open, close, open
         EXPECT_TRUE(lptRegisters.claimed);             // held for the link
         EXPECT_FALSE(dialog->isVisible());
@@ -424,8 +447,7 @@ TEST_F(PortSetTest, ParallelLinkHidesTheReceivePaneAndTheReadingCommands)
         EXPECT_EQ(state.Remembered.lptIndex, c.index);
     }
     // Bytes go out through the registers, the port claimed again for the write.
-    io.WriteTimeout = 1000;
-    EXPECT_TRUE(io.WritePort("AB", 2));
+    EXPECT_TRUE(write("AB"));
     EXPECT_EQ(lptRegisters.received, "AB");
 }
 
@@ -439,7 +461,7 @@ TEST_F(PortSetTest, ParallelPortThatCannotBeClaimedIsNotOpened)
     ASSERT_EQ(prompt.messages().size(), 1u);
     EXPECT_EQ(prompt.messages()[0].rfind("端口没有打开\n", 0), 0u);
     EXPECT_NE(prompt.messages()[0].find("lp 组"), std::string::npos) << prompt.messages()[0];
-    EXPECT_FALSE(io.PortOpened);
+    EXPECT_FALSE(link().opened());
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(mainWindow.paneButtonEnabled);
     EXPECT_EQ(mainWindow.panelText(), "端口名称： ");
@@ -459,25 +481,30 @@ TEST_F(PortSetTest, UsbApiPrintersAreListedAndOpenedByNumber)
     radio("RbUSB")->setChecked(true);
     list("CbUSBName")->setCurrentIndex(1);
     clickOk();
-    ASSERT_TRUE(io.PortOpened);
-    EXPECT_EQ(io.PortType.load(), kPortUsbApi);
-    EXPECT_EQ(usbApi.calls.back().rfind("SetUSBTimeouts", 0), 0u);
-    EXPECT_NE(std::find(usbApi.calls.begin(), usbApi.calls.end(), "OpenDeviceX 3"), usbApi.calls.end());
+    ASSERT_TRUE(link().opened());
+    EXPECT_EQ(link().kind(), kPortUsbApi);
+    // The open of the link, after the look for printers: the device's time-outs go with it.
+    const std::vector<std::string> calls = usbApi.log();
+    const auto opened = std::find(calls.rbegin(), calls.rend(), "OpenDeviceX 3");
+    ASSERT_NE(opened, calls.rend());
+    ASSERT_NE(opened, calls.rbegin());
+    EXPECT_EQ((opened - 1)->rfind("SetUSBTimeouts", 0), 0u);
     EXPECT_EQ(mainWindow.panelText(), "端口名称： RIVUD-4");
     EXPECT_TRUE(allActionsEnabled());
 
     // Showing the dialog closes the printer; cancel opens it again.
     show();
-    EXPECT_EQ(io.UsbHandle.load(), kNoUsbHandle);
+    EXPECT_EQ(usbApi.openCount(), 0u);
     EXPECT_TRUE(radio("RbUSB")->isChecked());
-    find<QPushButton>("BitBtn2")->click();
-    EXPECT_TRUE(io.PortOpened);
-    EXPECT_NE(io.UsbHandle.load(), kNoUsbHandle);
+    click("BitBtn2");
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(link().opened());
     EXPECT_EQ(usbApi.openCount(), 1u);
     // So does the close box.
     show();
     dialog->close();
-    EXPECT_NE(io.UsbHandle.load(), kNoUsbHandle);
+    EXPECT_TRUE(WaitUntil([this] { return !dialog->busy(); }));
+    EXPECT_TRUE(link().opened());
     EXPECT_EQ(usbApi.openCount(), 1u);
 
     usbApi.add(3).busy = true;
@@ -502,12 +529,12 @@ TEST_F(PortSetTest, UsbClassPrintersWhenNoApiPrinterIsFound)
     radio("RbUSB_PrinterMode")->setChecked(true);
     list("CbUSBName")->setCurrentIndex(1);
     clickOk();
-    ASSERT_TRUE(io.PortOpened);
-    EXPECT_EQ(io.PortType.load(), kPortUsbClass);
+    ASSERT_TRUE(link().opened());
+    EXPECT_EQ(link().kind(), kPortUsbClass);
     EXPECT_EQ(usbClass.openNumber, 2);
     EXPECT_EQ(mainWindow.panelText(), "端口名称： 类模式USB-2");
     EXPECT_EQ(state.Remembered.usbIndex, 1);
-    EXPECT_TRUE(io.WritePort("\x02k", 2));
+    EXPECT_TRUE(write("\x02k"));
     EXPECT_EQ(usbClass.printers[1].received, "\x02k");
 
     usbClass.printers[0].busy = true;
@@ -523,11 +550,11 @@ TEST_F(PortSetTest, ParallelChoiceClosesAnOpenSerialLink)
     show();
     setTest(false);
     clickOk();
-    ASSERT_TRUE(io.PortOpened);
+    ASSERT_TRUE(link().opened());
     show();
     radio("RbLpt")->setChecked(true);
     clickOk();
-    EXPECT_EQ(io.ComHandle(), kNoHandle);
+    EXPECT_EQ(link().ComHandle(), kNoHandle);
     EXPECT_EQ(line.closes, 1);
 }
 
@@ -547,38 +574,51 @@ TEST_F(PortSetTest, UsbWithoutPrintersDoesNothing)
 
 TEST_F(PortSetTest, CancelCloses)
 {
+    // An open USB printer is opened again on the way out, as the dialog let go of it.
     struct Case {
         int type;
         bool opened;
         const char* checked;
+        QDialog::DialogCode result;
     };
     const Case cases[] = {
-        {kPortSerial, true, "RbCom"},
-        {kPortSerial, false, "RbCom"},
-        {kPortUsbApi, true, "RbUSB"},
-        {kPortUsbClass, true, "RbUSB_PrinterMode"},
+        {kPortSerial, true, "RbCom", QDialog::Rejected},
+        {kPortSerial, false, "RbCom", QDialog::Rejected},
+        {kPortUsbApi, true, "RbUSB", QDialog::Accepted},
+        {kPortUsbClass, true, "RbUSB_PrinterMode", QDialog::Accepted},
     };
     for (const Case& c : cases) {
-        io.PortType = c.type;
-        io.PortOpened = c.opened;
-        show();
-        find<QPushButton>("BitBtn2")->click();
+        FakeLinks fresh;
+        LinkWorker freshWorker{fresh.link};
+        if (c.opened) {
+            ConnectResult r;
+            freshWorker.run([&](PortIO&) { r = fresh.open(c.type); });
+            ASSERT_TRUE(r.ok()) << r.message;
+        }
+        const std::size_t opens = fresh.line.opens.size();
+        dialog = std::make_unique<TSetPort>(freshWorker, state, prompt, &mainWindow);
+        dialog->show();
+        ASSERT_TRUE(WaitUntil([this] { return !dialog->busy(); }));
+        click("BitBtn2");
         EXPECT_FALSE(dialog->isVisible()) << c.type;
-        EXPECT_EQ(dialog->result(), QDialog::Rejected);
+        EXPECT_EQ(dialog->result(), c.result) << c.type;
         EXPECT_TRUE(radio(c.checked)->isChecked()) << c.type;
-        EXPECT_TRUE(line.opens.empty());
+        EXPECT_EQ(fresh.line.opens.size(), opens);
         EXPECT_TRUE(prompt.shown.empty());
-        EXPECT_EQ(io.PortOpened.load(), c.opened);
+        EXPECT_EQ(fresh.link.opened(), c.opened);
+        dialog.reset();
     }
 }
 
 TEST_F(PortSetTest, WorksWithoutAMainWindow)
 {
-    TSetPort d(io, state, prompt, nullptr);
+    TSetPort d(work, state, prompt, nullptr);
     d.show();
+    ASSERT_TRUE(WaitUntil([&] { return !d.busy(); }));
     d.findChild<QCheckBox*>("CbTestSuccess")->setChecked(false);
     d.findChild<QPushButton*>("CbConnect")->click();
-    EXPECT_TRUE(io.PortOpened);
+    ASSERT_TRUE(WaitUntil([&] { return !d.busy(); }));
+    EXPECT_TRUE(link().opened());
     EXPECT_FALSE(d.isVisible());
 }
 
@@ -596,27 +636,28 @@ protected:
         o.linkPath = SimulatorLinkPath() + "-portset-" + std::to_string(::getpid());
         return o;
     }
-    PortIO& link() override { return io; }
+    LinkWorker& worker() override { return work; }
 
     sim::SimPrinter printer;
-    PortIO io;
+    Link port;
+    LinkWorker work{port};
 };
 
 TEST_F(PortSetE2E, SimulatorPortsConnectWithTheProbe)
 {
     const std::string linkPath = Options().linkPath;
-    for (const std::string& port : {printer.path(), linkPath}) {
+    for (const std::string& typed : {printer.path(), linkPath}) {
         printer.clearReceived();
         show();
         EXPECT_GE(list("CbPortName")->findText(QString::fromStdString(linkPath)), 8) << "listed after COM8";
-        setPort(port);
+        setPort(typed);
         list("CbBaud")->setCurrentIndex(2);
         clickOk();
         EXPECT_TRUE(prompt.shown.empty()) << prompt.shown.front().text;
         EXPECT_FALSE(dialog->isVisible());
-        EXPECT_TRUE(io.PortOpened);
-        EXPECT_EQ(io.ComPortName, port);
-        EXPECT_EQ(mainWindow.panelText(), "端口名称： " + port);
+        EXPECT_TRUE(link().opened());
+        EXPECT_EQ(link().state().ComPortName, typed);
+        EXPECT_EQ(mainWindow.panelText(), "端口名称： " + typed);
         EXPECT_EQ(printer.received(), "\x02k");
         EXPECT_EQ(printer.lineSettings().baud, 9600);
     }
@@ -638,8 +679,8 @@ TEST_F(PortSetE2E, SilentPrinterLeavesThePortClosedWithoutFreezing)
     EXPECT_TRUE(ranDuringProbe) << "the dialog's events run while the probe waits";
     EXPECT_FALSE(okEnabledThen);
     EXPECT_EQ(prompt.messages(), std::vector<std::string>{"端口没有打开"});
-    EXPECT_EQ(io.ComHandle(), kNoHandle);
-    EXPECT_FALSE(io.PortOpened);
+    EXPECT_EQ(link().ComHandle(), kNoHandle);
+    EXPECT_FALSE(link().opened());
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(mainWindow.paneButtonEnabled);
     EXPECT_TRUE(okEnabled());
@@ -653,8 +694,8 @@ TEST_F(PortSetE2E, UncheckedTestConnectsWithoutAnAnswer)
     setTest(false);
     clickOk();
     EXPECT_TRUE(prompt.shown.empty());
-    EXPECT_TRUE(io.PortOpened);
-    EXPECT_NE(io.ComHandle(), kNoHandle);
+    EXPECT_TRUE(link().opened());
+    EXPECT_NE(link().ComHandle(), kNoHandle);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(allActionsEnabled());
 }

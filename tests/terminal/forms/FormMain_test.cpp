@@ -17,10 +17,12 @@
 #include <unistd.h>
 
 #include "SimPrinter.h"
-#include "link/SerialConnect.h"
 #include "platform/RecordingPrompt.h"
-#include "terminal/forms/FormMain.h"
+#include "support/QtWait.h"
 #include "support/TempDir.h"
+#include "terminal/forms/FormMain.h"
+#include "terminal/forms/ReceiveArea.h"
+#include "terminal/forms/SendArea.h"
 
 namespace kova {
 namespace {
@@ -55,14 +57,17 @@ protected:
     QString shown() { return get<QPlainTextEdit>("MemoRecive")->toPlainText(); }
 
     // The link as the port settings dialog would leave it.
-    void connectTo(sim::SimPrinter& printer, bool softwareFlow = false)
+    void connectTo(sim::SimPrinter& printer, bool softwareFlow = false, bool tested = false)
     {
-        SerialChoice c;
-        c.name = printer.path();
-        c.baud = 115200;
-        c.hardwareFlow = !softwareFlow;
-        ASSERT_TRUE(ConnectSerial(form.link(), c).ok());
+        SerialSpec c;
+        c.port = printer.path();
+        c.baud = BaudRate::Bps115200;
+        c.flow = softwareFlow ? Flow::Software : Flow::Hardware;
+        c.test = tested;
+        ASSERT_TRUE(test::OpenOn(form.session().worker(), c));
     }
+    // The window's jobs have ended and what they sent back has been shown.
+    void settle() { ASSERT_TRUE(WaitFor([&] { return form.idle(); }, 10000)); }
     std::string tempPath(const char* stem) { return temp.file(stem); }
     test::TempDir temp{"kova-form"};
 };
@@ -198,7 +203,7 @@ TEST_F(MainFormTest, LeavingHexViewWithBadTextSpringsBack)
     memoSend()->setPlainText("A");
     box->setChecked(true);
     EXPECT_EQ(memoSend()->toPlainText(), "41 ");
-    EXPECT_TRUE(form.pages().PageIsHex[0]);
+    EXPECT_TRUE(form.sendArea().pages().PageIsHex[0]);
     memoSend()->setPlainText("0x41");
     box->setChecked(false);
     ASSERT_EQ(prompt.messages().size(), 1u);
@@ -217,7 +222,7 @@ TEST_F(MainFormTest, LeavingHexViewWithBadTextSpringsBack)
     box->setChecked(false);
     EXPECT_FALSE(box->isChecked());
     EXPECT_EQ(memoSend()->toPlainText(), "A\nB");
-    EXPECT_FALSE(form.pages().PageIsHex[0]);
+    EXPECT_FALSE(form.sendArea().pages().PageIsHex[0]);
 }
 
 TEST_F(MainFormTest, PagesKeepTheirTextAcrossViews)
@@ -279,7 +284,7 @@ TEST_F(MainFormTest, ReceiveSaveAsksEveryTime)
     EXPECT_EQ(ReadBytes(dir + "b.bin"), "<\\x41>\r\n");
     get<QPushButton>("Button9")->click();
     EXPECT_TRUE(shown().isEmpty());
-    EXPECT_TRUE(form.receivePane().Text().empty());
+    EXPECT_TRUE(form.receiveArea().pane().Text().empty());
 }
 
 TEST_F(MainFormTest, AVanishedPrinterEndsTheLinkAndTheWindowGoesOn)
@@ -291,7 +296,7 @@ TEST_F(MainFormTest, AVanishedPrinterEndsTheLinkAndTheWindowGoesOn)
     get<QLabel>("MainStatusBarPanel0")->setText(QString::fromUtf8("端口名称： sim"));
     form.m_commonModeClick();
     printer.vanish();
-    ASSERT_TRUE(WaitFor([&] { return !form.link().PortOpened; }));
+    ASSERT_TRUE(WaitFor([&] { return !form.link().opened(); }));
     ASSERT_TRUE(WaitFor(
         [&] { return get<QLabel>("MainStatusBarPanel0")->text() == QString::fromUtf8("端口名称："); }));
     EXPECT_NE(get<QLabel>("MainStatusBarPanel1")->text().indexOf(QString::fromUtf8("已不在")), -1);
@@ -310,16 +315,16 @@ TEST_F(MainFormTest, ClosingDuringAStalledSendDoesNotHang)
     usleep(50000);
     memoSend()->setPlainText(QString(5000, 'x'));
     form.m_sendClick();
-    ASSERT_TRUE(WaitFor([&] { return form.workers().sending(); }));
+    ASSERT_TRUE(WaitFor([&] { return form.session().worker().busy(); }));
     prompt.confirmAnswers = {false};
     form.close();
-    EXPECT_TRUE(form.isVisible() || !form.isVisible()); // cancel: nothing changed
-    EXPECT_TRUE(form.workers().sending());
+    EXPECT_FALSE(get<QAction>("Tb_Send")->isEnabled()); // cancel: the send goes on
+    EXPECT_TRUE(form.session().worker().busy());
     QElapsedTimer t;
     t.start();
     form.close(); // OK this time
     EXPECT_LT(t.elapsed(), 2500);
-    EXPECT_FALSE(form.workers().sending());
+    EXPECT_FALSE(form.session().worker().busy());
     EXPECT_EQ(form.link().ComHandle(), kNoHandle);
 }
 
@@ -337,7 +342,7 @@ TEST_F(MainFormTest, ControlButtonsInsertAtTheCaretInBothViews)
     EXPECT_TRUE(memoSend()->toPlainText().endsWith("42 02 0D ")) << memoSend()->toPlainText().toStdString();
 }
 
-TEST_F(MainFormTest, QueriesPauseTheReceivePaneAndRestartIt)
+TEST_F(MainFormTest, QueriesShowTheirReplyNotTheReceivePane)
 {
     sim::SimPrinter printer;
     std::string error;
@@ -345,10 +350,12 @@ TEST_F(MainFormTest, QueriesPauseTheReceivePaneAndRestartIt)
     connectTo(printer);
     form.m_commonModeClick();
     get<QAction>("btnQueryVersion")->trigger();
+    settle();
     ASSERT_FALSE(prompt.messages().empty());
     EXPECT_EQ(prompt.messages().back(), "版本号是:Vexa LP-2824 V1.20");
     EXPECT_TRUE(shown().isEmpty()); // the reply went to the box, not the pane
     get<QAction>("BtQurityZK")->trigger();
+    settle();
     EXPECT_EQ(prompt.shown.back().caption, "查询字库");
     printer.send("after");
     ASSERT_TRUE(WaitFor([&] { return shown() == "after"; })) << shown().toStdString();
@@ -360,8 +367,8 @@ TEST_F(MainFormTest, DownloadAndUpgradeNeedAnOpenPort)
     EXPECT_EQ(prompt.shown.back().text, "端口没有打开,请先打开端口!");
     EXPECT_EQ(prompt.shown.back().caption, "下载文件");
     get<QAction>("m_upgrade")->trigger();
+    settle();
     EXPECT_EQ(prompt.shown.back().caption, "升级程序");
-    EXPECT_EQ(form.link().WriteTimeout, 8000u);
 }
 
 TEST_F(MainFormTest, DeviceConfigurationOpensTheModelAForm)
@@ -370,49 +377,37 @@ TEST_F(MainFormTest, DeviceConfigurationOpensTheModelAForm)
     std::string error;
     ASSERT_TRUE(printer.start(error)) << error;
     connectTo(printer); // opened without the connection test: no probe
-    QString opened;
-    QTimer::singleShot(300, [&] {
-        if (QWidget* dialog = QApplication::activeModalWidget()) {
-            opened = dialog->objectName();
-            dialog->close();
-        }
-    });
+    test::ModalCloser closer;
     get<QAction>("Tb_SetEEp")->trigger();
-    EXPECT_EQ(opened, "FormEeprom");
+    ASSERT_TRUE(WaitFor([&] { return !closer.opened.isEmpty(); }));
+    EXPECT_EQ(closer.opened, QStringList{"FormEeprom"});
     EXPECT_EQ(printer.receivedCount(), 0u);
 }
 
 TEST_F(MainFormTest, AKovaPrinterGetsTheModelBFormWithTheReceivePaneShownOrNot)
 {
-    // The receive pane's poller must have stopped before the probe goes out,
-    // or it takes the probe's reply and model B's printer gets model A's words.
+    // The probe's reply is the probe's: the receive pane never takes it, or
+    // model B's printer would get model A's words.
     sim::SimOptions o;
     o.version = "Kova LP-9 V2.00";
     sim::SimPrinter printer(o);
     std::string error;
     ASSERT_TRUE(printer.start(error)) << error;
-    SerialChoice c;
-    c.name = printer.path();
-    c.test = true; // only a link opened with the connection test is probed
-    ASSERT_TRUE(ConnectSerial(form.link(), c).ok());
+    connectTo(printer, false, true); // only a link opened with the connection test is probed
     // The remembered choice of the port dialog says the test was chosen.
-    form.portSetState().Remembered.test = true;
+    form.session().portSetState().Remembered.test = true;
     for (const bool paneShown : {true, false}) {
         if (form.ReceivePaneShown() != paneShown)
             form.m_commonModeClick(); // Ctrl+G
         for (int attempt = 0; attempt < 3; ++attempt) {
             SCOPED_TRACE(std::string(paneShown ? "pane shown, " : "pane hidden, ") + std::to_string(attempt));
-            // The poller is mid-sleep at a different point each time.
+            // The worker is at a different point of its listening each time.
             WaitFor([] { return false; }, 37 * attempt);
-            QString opened;
-            QTimer::singleShot(400, [&] {
-                if (QWidget* dialog = QApplication::activeModalWidget()) {
-                    opened = dialog->objectName();
-                    dialog->close();
-                }
-            });
+            test::ModalCloser closer;
             get<QAction>("m_deviceSet")->trigger();
-            EXPECT_EQ(opened, "EepRomType3");
+            ASSERT_TRUE(WaitFor([&] { return !closer.opened.isEmpty(); }));
+            EXPECT_EQ(closer.opened, QStringList{"EepRomType3"});
+            EXPECT_TRUE(shown().isEmpty());
             EXPECT_EQ(form.ReceivePaneShown(), paneShown);
         }
     }

@@ -23,7 +23,9 @@
 #include <unistd.h>
 
 #include "SimPrinter.h"
+#include "download/forms/DownLoad.h"
 #include "link/SerialConnect.h"
+#include "support/QtWait.h"
 #include "platform/forms/AppSetup.h"
 #include <QMenu>
 #include "support/TempDir.h"
@@ -86,11 +88,13 @@ protected:
     }
     void connect()
     {
-        SerialChoice c;
-        c.name = printer.path();
-        c.baud = 115200;
-        ASSERT_TRUE(ConnectSerial(form.link(), c).ok());
+        SerialSpec c;
+        c.port = printer.path();
+        c.baud = BaudRate::Bps115200;
+        ASSERT_TRUE(OpenOn(form.session().worker(), c));
     }
+    // The window's jobs have ended and what they sent back has been shown.
+    void settle() { ASSERT_TRUE(WaitUntil([this] { return form.idle(); })); }
     QString panel0() { return form.findChild<QLabel*>("MainStatusBarPanel0")->text(); }
 
     sim::SimPrinter printer;
@@ -118,6 +122,7 @@ TEST_F(RealWindowTest, StepsThatCannotBeUndoneHaveCancelAsTheDefaultButton)
             PressKey(box, Qt::Key_Return);
         });
         form.findChild<QAction*>(c.action)->trigger();
+        settle();
         EXPECT_TRUE(cancelIsDefault);
         // The caption as it stands: nothing appended to it.
         EXPECT_EQ(title, QString::fromUtf8(c.caption));
@@ -212,7 +217,9 @@ TEST_F(RealWindowTest, TheStatusBarLetsGoOfALinkAsSoonAsItCloses)
         auto* name = dialog->findChild<QComboBox*>("CbPortName");
         ASSERT_NE(name, nullptr);
         name->setEditText(QStringLiteral("COM200")); // no such port: the open fails
-        dialog->findChild<QPushButton*>("CbConnect")->click();
+        auto* ok = dialog->findChild<QPushButton*>("CbConnect");
+        ASSERT_TRUE(WaitUntil([ok] { return ok->isEnabled(); })); // once the printers are found
+        ok->click();
     });
     script.steps.push_back([&](QWidget* box) {
         shownDuringTheFailure = panel0();
@@ -224,7 +231,7 @@ TEST_F(RealWindowTest, TheStatusBarLetsGoOfALinkAsSoonAsItCloses)
     });
     form.findChild<QAction*>("m_portSet")->trigger();
     EXPECT_EQ(shownDuringTheFailure, QString::fromUtf8("端口名称："));
-    EXPECT_FALSE(form.link().PortOpened);
+    EXPECT_FALSE(form.link().opened());
 }
 
 TEST_F(RealWindowTest, ADownloadCanBeStoppedAndItsBarLooksAlive)
@@ -267,12 +274,15 @@ TEST_F(RealWindowTest, ADownloadCanBeStoppedAndItsBarLooksAlive)
             yesIsDefault = box->defaultButton() == box->button(QMessageBox::Yes);
             PressKey(box, Qt::Key_Return);
         });
-        script.steps.push_back([&](QWidget* modal) {
+        script.steps.push_back([&, dialog](QWidget* modal) {
             afterStop = qobject_cast<QMessageBox*>(modal)->text();
             qobject_cast<QMessageBox*>(modal)->accept();
+            // Closed once the transfer has come back to it.
+            auto* down = qobject_cast<TDownDialog*>(dialog);
+            ASSERT_TRUE(WaitUntil([down] { return !down->busy(); }));
+            down->close();
         });
         dialog->findChild<QPushButton*>("BtDownLoad")->click();
-        dialog->close();
     });
     form.findChild<QAction*>("m_downFile")->trigger();
 
