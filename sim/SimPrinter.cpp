@@ -230,6 +230,18 @@ void SimPrinter::setGarbage(bool on)
     std::lock_guard l(mu_);
     opt_.garbage = on;
 }
+void SimPrinter::setChatter(int everyMs)
+{
+    std::lock_guard lock(mu_);
+    opt_.chatterEveryMs = everyMs;
+}
+
+int SimPrinter::chatterLines() const
+{
+    std::lock_guard lock(mu_);
+    return chatterLines_;
+}
+
 void SimPrinter::setReplyDelay(int ms)
 {
     std::lock_guard l(mu_);
@@ -475,9 +487,18 @@ void SimPrinter::run()
             writeMaster(replies_.front().second);
             replies_.pop_front();
         }
+        // Unasked status only while idle, and never over input not yet read:
+        // a command's reply comes alone.
+        int pendingInput = 0;
+        if (opt_.chatterEveryMs > 0 && replies_.empty() && now - lastInputMs_ >= kChatterQuietMs &&
+            now - lastChatterMs_ >= opt_.chatterEveryMs && ::ioctl(master_, FIONREAD, &pendingInput) == 0 &&
+            pendingInput == 0) {
+            writeMaster("#" + std::to_string(++chatterLines_) + "\r\n");
+            lastChatterMs_ = now;
+        }
 
         // Sleep until input can be taken, a reply is due or someone wakes us.
-        int timeout = 20;
+        int timeout = opt_.chatterEveryMs > 0 ? std::min(20, opt_.chatterEveryMs) : 20;
         if (!replies_.empty())
             timeout = static_cast<int>(std::clamp<std::int64_t>(replies_.front().first - now, 0, 20));
         if (bps > 0 && budget < 1)
@@ -502,6 +523,7 @@ void SimPrinter::run()
 // Called with mu_ held.
 void SimPrinter::take(std::string_view bytes)
 {
+    lastInputMs_ = NowMs();
     if (opt_.recordReceived)
         received_.append(bytes);
     receivedCount_ += bytes.size();

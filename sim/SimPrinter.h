@@ -36,6 +36,10 @@ struct SimOptions {
     // Off for transfers too big to hold: the bytes are then only counted.
     bool recordReceived = true; // received() keeps every byte
     bool keepFirmware = true;   // firmware() keeps the upgrade's bytes
+    // >0: while idle (nothing came for kChatterQuietMs, no reply due) the
+    // printer says "#<n>\r\n" this often, n counting from 1: status it
+    // sends unasked.
+    int chatterEveryMs = 0;
 
     // The device test's queries.
     std::string authReply = std::string(kAuthResponse); // reply to STX "#D7410XVRLSNWA"
@@ -44,6 +48,9 @@ struct SimOptions {
     std::string deviceNumber = "000000000001";          // reply to STX "#N" until one is written
     std::string firmware = "KOVA-DT FW 2.07";           // reply to STX "#V"
 };
+
+// How long a chattering printer keeps quiet after the last byte it received.
+inline constexpr int kChatterQuietMs = 300;
 
 // A font list of exactly this many bytes, as a printer full of fonts sends.
 std::string LongFontList(std::size_t bytes);
@@ -64,6 +71,10 @@ public:
     void setGarbage(bool on);
     void setReplyDelay(int ms);
     void setBytesPerSecond(int bps);
+    // 0 ends the chatter.
+    void setChatter(int everyMs);
+    // Status lines said unasked so far.
+    int chatterLines() const;
     // Stops taking input and sends XOFF; false sends XON and goes on.
     void holdXoff(bool on);
     // Closes the terminal, as a pulled USB adapter would.
@@ -137,6 +148,9 @@ private:
     std::string inbuf_; // input taken but not yet consumed (XOFF mode)
     bool xoffSent_ = false;
     bool vanishing_ = false;
+    std::int64_t lastInputMs_ = 0;
+    std::int64_t lastChatterMs_ = 0;
+    int chatterLines_ = 0;
     std::deque<std::pair<std::int64_t, std::string>> replies_;
     std::array<std::uint16_t, 256> memory_{};
     std::uint32_t garbageSeed_ = 12345;

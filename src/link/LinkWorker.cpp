@@ -112,9 +112,7 @@ void LinkWorker::loop()
         jobs_.pop_front();
         running_ = true;
         lock.unlock();
-        // What came before the job is nobody's reply.
-        if (link_.opened() && link_.kind() != kPortParallel)
-            publish(io.ReadPending());
+        settle(io);
         job(io);
         job = nullptr; // a waiter hears of a dropped job only once its promise goes
         noticeLoss();
@@ -126,6 +124,19 @@ void LinkWorker::loop()
     lock.unlock();
     // The thread that did the link's I/O closes it, as the program does at exit.
     link_.close();
+}
+
+// What came before the job is nobody's reply.
+void LinkWorker::settle(PortIO& io)
+{
+    if (!link_.opened() || link_.kind() == kPortParallel)
+        return;
+    publish(io.ReadPending());
+    if (link_.kind() != kPortSerial)
+        return;
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSettleBoundMs);
+    while (link_.opened() && std::chrono::steady_clock::now() < bound && link_.waitInput(kSettleQuietMs))
+        publish(io.ReadPending());
 }
 
 void LinkWorker::listen()

@@ -20,6 +20,11 @@ namespace kova {
 
 // How long the idle thread waits for input before it looks for jobs again.
 inline constexpr int kListenSliceMs = 20;
+// Before a job the line must have been quiet this long (at most
+// kSettleBoundMs in all), so that a remark the printer began just before the
+// job's command is heard as a remark, not taken into the reply.
+inline constexpr int kSettleQuietMs = 10;
+inline constexpr int kSettleBoundMs = 100;
 
 class LinkWorker {
 public:
@@ -65,6 +70,7 @@ public:
 private:
     void loop();
     void listen();
+    void settle(PortIO& io);
     void publish(const std::string& bytes);
     void noticeLoss();
 

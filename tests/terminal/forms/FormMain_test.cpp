@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTimer>
 #include <cstdlib>
@@ -411,6 +412,87 @@ TEST_F(MainFormTest, AKovaPrinterGetsTheModelBFormWithTheReceivePaneShownOrNot)
             EXPECT_EQ(form.ReceivePaneShown(), paneShown);
         }
     }
+}
+
+// Runs step on each modal window as it opens, once.
+class OnModal : public QObject {
+public:
+    explicit OnModal(std::function<void(QWidget*)> step) : step_(std::move(step)) { startTimer(10); }
+    int seen = 0;
+
+protected:
+    void timerEvent(QTimerEvent*) override
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || modal == last_)
+            return;
+        last_ = modal;
+        ++seen;
+        step_(modal);
+    }
+
+private:
+    std::function<void(QWidget*)> step_;
+    QWidget* last_ = nullptr;
+};
+
+TEST_F(MainFormTest, AChatteringPrinterSpoilsNoReplyAndThePaneShowsOnlyItsChatter)
+{
+    sim::SimOptions o;
+    o.chatterEveryMs = 20;
+    sim::SimPrinter printer(o);
+    std::string error;
+    ASSERT_TRUE(printer.start(error)) << error;
+    printer.LoadModelADefaults();
+    connectTo(printer, false, true);
+    form.session().portSetState().Remembered.test = true;
+    form.m_commonModeClick();
+    // Whole status lines and nothing else, whatever ran meanwhile.
+    auto onlyChatter = [&] {
+        static const QRegularExpression lines(QStringLiteral("^(#[0-9]+\r\n)*$"));
+        return lines.match(QString::fromStdString(form.receiveArea().pane().Text())).hasMatch();
+    };
+    ASSERT_TRUE(WaitFor([&] { return shown().contains("#3"); }));
+
+    get<QAction>("btnQueryVersion")->trigger();
+    settle();
+    EXPECT_EQ(prompt.messages().back(), "版本号是:Vexa LP-2824 V1.20");
+    EXPECT_TRUE(onlyChatter()) << form.receiveArea().pane().Text();
+
+    {
+        OnModal readIt([](QWidget* modal) {
+            modal->findChild<QPushButton*>("btnReadPrint")->click();
+            ASSERT_TRUE(WaitFor(
+                [modal] { return modal->findChild<QPushButton*>("btnReadPrint")->isEnabled(); }, 20000));
+            modal->close();
+        });
+        get<QAction>("m_deviceSet")->trigger();
+        ASSERT_TRUE(WaitFor(
+            [&] { return readIt.seen == 1 && form.idle() && !QApplication::activeModalWidget(); }, 30000));
+    }
+    EXPECT_EQ(prompt.messages().back(), "打印机配置信息读取完毕!");
+
+    const std::string file = tempPath("label.prn");
+    { std::ofstream(file, std::ios::binary) << std::string(20000, 'L'); }
+    prompt.files.push_back(FileChoice{file, 0});
+    printer.clearReceived();
+    {
+        OnModal sendIt([](QWidget* modal) {
+            modal->findChild<QPushButton*>("Button1")->click();
+            modal->findChild<QPushButton*>("BtDownLoad")->click();
+            ASSERT_TRUE(
+                WaitFor([modal] { return modal->findChild<QPushButton*>("Button1")->isEnabled(); }, 20000));
+            modal->close();
+        });
+        get<QAction>("m_downFile")->trigger();
+        ASSERT_TRUE(WaitFor([&] { return sendIt.seen == 1 && !QApplication::activeModalWidget(); }, 30000));
+    }
+    EXPECT_EQ(prompt.messages().back(), "下载完毕!请执行其他操作!");
+    EXPECT_EQ(printer.received(), std::string(20000, 'L'));
+
+    const int said = printer.chatterLines();
+    ASSERT_TRUE(WaitFor([&] { return shown().contains(QStringLiteral("#%1").arg(said + 2)); }));
+    EXPECT_TRUE(onlyChatter()) << form.receiveArea().pane().Text();
 }
 
 TEST_F(MainFormTest, StatusBarSwitchSetsTheWindowHeight)
