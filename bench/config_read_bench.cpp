@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "SimPrinter.h"
-#include "config/ConfigModel.h"
+#include "config/ParamValues.h"
 #include "config/Exchange.h"
 #include "link/LinkWorker.h"
 #include "platform/RecordingPrompt.h"
@@ -28,13 +28,13 @@ int main()
     if (!ok)
         return 1;
     kova::RecordingPrompt prompt;
-    kova::ConfigModel model = kova::MakeInitialModel(kova::ModelA());
-    kova::EepromState state;
+    kova::EepromState state = kova::InitialEepromState(kova::ModelA());
+    kova::ParamValues values = kova::InitialValues(kova::ModelA(), state);
     auto& clock = kova::SystemClock::instance();
     const auto start = clock.now();
     worker.run([&](kova::PortIO& io) {
         kova::ConfigContext context{io, prompt, clock};
-        ok = kova::ReadPrinter(kova::ModelA(), context, model, state);
+        ok = kova::ReadPrinter(kova::ModelA(), context, values, state);
     });
     const double elapsed = double(clock.now() - start) / 1000.0;
     std::printf("model A full read (74 words): %s in %.2f s (floor of the fixed waits 7.40 s, %+.1f%%)\n",

@@ -44,18 +44,19 @@ struct TempFiles {
 void LoadSaveLoad(const kova::ModelDescription& description, const TempFiles& files)
 {
     using namespace kova;
-    ConfigModel model = MakeInitialModel(description);
-    EepromState state;
+    EepromState state = InitialEepromState(description);
+    ParamValues values = InitialValues(description, state);
     RecordingPrompt prompt;
-    if (!LoadConfigFile(description, model, state, files.input, prompt))
+    if (!LoadConfigFile(description, values, state, files.input, prompt))
         return;
     // A fresh file each time, so one input never sees the last one's save.
     std::remove(files.saved.c_str());
     std::string error;
-    Check(SaveConfigFile(description, model, state, files.saved, error));
-    ConfigModel again = MakeInitialModel(description);
-    EepromState againState;
+    Check(SaveConfigFile(description, values, files.saved, error));
+    EepromState againState = InitialEepromState(description);
+    ParamValues again = InitialValues(description, againState);
     Check(LoadConfigFile(description, again, againState, files.saved, prompt));
+    Check(again == values);
 }
 
 } // namespace

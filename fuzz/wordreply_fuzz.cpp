@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "config/ConfigModel.h"
+#include "config/ParamValues.h"
 #include "config/KovaRW.h"
 #include "config/ModelDescription.h"
 #include "FuzzCheck.h"
@@ -44,14 +44,14 @@ int ExpectedWord(std::string_view reply)
 void ShowEverywhere(const kova::ModelDescription& description, std::string_view word, bool isWord)
 {
     using namespace kova;
-    ConfigModel model = MakeInitialModel(description);
-    EepromState state;
+    EepromState state = InitialEepromState(description);
+    ParamValues values = InitialValues(description, state);
     for (const ParamEntry& entry : description.table) {
-        const bool shown = ShowWord(entry, word, model, state);
+        const bool shown = TakeReadWord(description, entry, word, values, state);
         if (isWord)
             Check(shown == (entry.kind != ParamKind::Counter));
         if (entry.kind == ParamKind::Counter)
-            ShowCounter(entry, word, word, model);
+            TakeReadCounter(description, entry, word, word, values);
     }
 }
 

@@ -11,7 +11,7 @@
 
 #include "CliPrompt.h"
 #include "Kova.h"
-#include "config/ConfigModel.h"
+#include "config/ParamValues.h"
 #include "config/Exchange.h"
 #include "config/KovaRW.h"
 #include "config/ModelDescription.h"
@@ -77,40 +77,6 @@ const ModelDescription& ChooseModel(const std::string& model, const LinkOptions&
     if (model == "b")
         return ModelB();
     return DescriptionOf(ProbeConfigModel(link, !o.port.empty(), link.clock()));
-}
-
-std::string Normalized(std::string word)
-{
-    std::transform(word.begin(), word.end(), word.begin(),
-                   [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
-    if (word.size() < 4)
-        word.insert(0, 4 - word.size(), '0');
-    return word;
-}
-
-// The words the update sent, read back in the table's order (the counters
-// move on as the printer works, so they are left out); the differences as lines.
-std::vector<std::string> Verify(PortIO& link, const ModelDescription& description, const ConfigModel& model,
-                                const EepromState& state, const RowFilter& writes)
-{
-    std::vector<AddressedWord> words;
-    std::string failure;
-    TakeUpdateWords(description, model, state, words, failure, writes);
-    std::vector<std::string> differences;
-    for (const ParamEntry& entry : description.table) {
-        if (entry.kind == ParamKind::Counter)
-            continue;
-        const auto sent = std::find_if(words.begin(), words.end(),
-                                       [&](const AddressedWord& w) { return w.address == entry.address; });
-        if (sent == words.end())
-            continue;
-        const std::string address = AddressText(entry.address);
-        const std::string expected = Normalized(sent->text);
-        const std::optional<std::string> got = ReadConfigWord(link, entry.address, link.clock());
-        if (!got || Normalized(*got) != expected)
-            differences.push_back("word " + address + ": wrote " + expected + ", read " + got.value_or("False"));
-    }
-    return differences;
 }
 
 // A parameter file read and checked for every model a job may meet, before
@@ -223,25 +189,25 @@ WriteResult WriteOne(const WriteJob& job)
     link.run([&](PortIO& io) {
         const ModelDescription& description = ChooseModel(job.model, *job.link, io);
         const FileCheck& check = job.file->checks.at(&description);
-        ConfigModel model = MakeInitialModel(description);
-        EepromState state;
+        EepromState state = InitialEepromState(description);
+        ParamValues values = InitialValues(description, state);
         if (!check.anyKey) {
             result.status = kBadInput;
             result.reason = Cat({"the printer is model ", description.name, ", and ", job.file->path,
                                  " holds none of its parameters; nothing was written"});
-        } else if (!LoadConfigFile(description, model, state, job.file->ini, prompt)) {
+        } else if (!LoadConfigFile(description, values, state, job.file->ini, prompt)) {
             result.status = kBadInput;
             result.reason = prompt.last;
         }
         if (result.status != kOk)
             return result.status;
-        RowFilter writes = KeptRows(check);
-        ConfigContext c{io, prompt, io.clock(), ProgressTo(name), writes};
-        if (!UpdatePrinter(description, c, model, state)) {
+        ConfigContext c{io, prompt, io.clock(), ProgressTo(name), KeptRows(check)};
+        std::vector<AddressedWord> sent;
+        if (!UpdatePrinter(description, c, values, &sent)) {
             result.status = kFailed;
             result.reason = prompt.last;
         } else if (job.verify) {
-            const std::vector<std::string> differences = Verify(io, description, model, state, writes);
+            const std::vector<std::string> differences = VerifyUpdate(description, c, sent);
             for (const std::string& d : differences)
                 PrintErr("kova: " + (job.named ? name + ": " : std::string()) + d + "\n");
             if (!differences.empty()) {
@@ -263,14 +229,13 @@ int DryRun(const CheckedFile& file, const std::string& modelName)
         return kBadInput;
     const FileCheck& check = file.checks.at(description);
     PortPrompt prompt{std::string()};
-    ConfigModel model = MakeInitialModel(*description);
-    EepromState state;
-    if (!LoadConfigFile(*description, model, state, file.ini, prompt))
+    EepromState state = InitialEepromState(*description);
+    ParamValues values = InitialValues(*description, state);
+    if (!LoadConfigFile(*description, values, state, file.ini, prompt))
         return kBadInput;
     std::vector<AddressedWord> words;
     std::string failure;
-    if (!TakeUpdateWords(*description, model, state, words, failure,
-                         KeptRows(check))) {
+    if (!TakeUpdateWords(*description, values, words, failure, KeptRows(check))) {
         Report(file.path + ": " + failure);
         return kBadInput;
     }
@@ -344,20 +309,20 @@ int DiffPrinter(const LinkOptions& o, const std::string& path, const std::string
         return kBadInput;
     const ModelDescription* description = nullptr;
     PortPrompt prompt{std::string()};
-    ConfigModel model;
-    EepromState state;
+    ParamValues values;
     bool ok = false;
     link.run([&](PortIO& io) {
         description = &ChooseModel(modelName, o, io);
-        model = MakeInitialModel(*description);
+        EepromState state = InitialEepromState(*description);
+        values = InitialValues(*description, state);
         ConfigContext c{io, prompt, io.clock(), ProgressTo(LinkName(o))};
-        ok = ReadPrinter(*description, c, model, state);
+        ok = ReadPrinter(*description, c, values, state);
         return kOk;
     });
     if (!ok)
         return kBadInput;
     IniFile printer;
-    StoreConfig(*description, model, state, printer);
+    StoreConfig(*description, values, printer);
     return PrintChanges(*description, printer, file);
 }
 
@@ -389,14 +354,14 @@ void AddConfigCommands(CLI::App& app, int& status)
             return;
         const ModelDescription* description = nullptr;
         PortPrompt prompt{std::string()};
-        ConfigModel model;
-        EepromState state;
+        ParamValues values;
         bool ok = false;
         link.run([&](PortIO& io) {
             description = &ChooseModel(*readModel, *readOpts, io);
-            model = MakeInitialModel(*description);
+            EepromState state = InitialEepromState(*description);
+            values = InitialValues(*description, state);
             ConfigContext c{io, prompt, io.clock(), ProgressTo(LinkName(*readOpts))};
-            ok = ReadPrinter(*description, c, model, state);
+            ok = ReadPrinter(*description, c, values, state);
             return kOk;
         });
         if (!ok) {
@@ -404,7 +369,7 @@ void AddConfigCommands(CLI::App& app, int& status)
             return;
         }
         std::string error;
-        if (!SaveConfigFile(*description, model, state, *readFile, error)) {
+        if (!SaveConfigFile(*description, values, *readFile, error)) {
             Report(*readFile + ": " + error);
             status = kBadInput;
         }

@@ -1,9 +1,12 @@
 #include "config/Exchange.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "config/KovaRW.h"
 #include "platform/AppTexts.h"
-#include "text/stringoperation.h"
 #include "platform/Language.h"
+#include "text/stringoperation.h"
 
 namespace kova {
 
@@ -17,13 +20,6 @@ std::string AddressLine(std::uint8_t address)
 void Show(ConfigContext& c, std::string_view text)
 {
     c.prompt.message(std::string(text), std::string(kConfigCaption), Icon::None);
-}
-
-bool ReadFailed(ConfigContext& c, ConfigModel& model, std::string_view detail = {})
-{
-    Show(c, std::string(kReadFailText) + std::string(detail));
-    model.at("btnReadPrint").enabled = true;
-    return false;
 }
 
 // Why the word at address could not be taken, on lines of their own.
@@ -44,35 +40,20 @@ std::string ReadFailure(PortIO& link, std::uint8_t address, const std::string& r
     return why;
 }
 
-bool UpdateFailed(ConfigContext& c, ConfigModel& model, std::string_view detail = {})
-{
-    Show(c, std::string(kUpdateFailText) + std::string(detail));
-    model.at("btnSetPrint").enabled = true;
-    return false;
-}
-
 bool IsHexText(std::string_view text)
 {
-    for (char ch : text) {
-        const bool hex = (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'F') || (ch >= 'a' && ch <= 'f');
-        if (!hex)
-            return false;
-    }
-    return true;
+    return std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
 }
 
-bool GateOpen(const ParamEntry& entry, const ConfigModel& model)
+// A word of the extended group goes out only while the group is open.
+bool Written(const ParamEntry& entry, const ParamValues& values, const RowFilter& writes)
 {
-    if (entry.writeGate.empty())
-        return true;
-    const ControlValue* gate = model.find(entry.writeGate);
-    return gate == nullptr || gate->enabled;
+    return (!entry.gated || values.extendedOpen) && (!writes || writes(entry));
 }
 
 } // namespace
 
-bool ReadPrinter(const ModelDescription& description, ConfigContext& c, ConfigModel& model,
-                 EepromState& state)
+bool ReadPrinter(const ModelDescription& description, ConfigContext& c, ParamValues& values, EepromState& state)
 {
     if (!c.link.PortOpened()) {
         Show(c, kPortNotOpenText);
@@ -80,7 +61,6 @@ bool ReadPrinter(const ModelDescription& description, ConfigContext& c, ConfigMo
     }
     if (!description.has56000Item())
         state.has56000 = false;
-    model.at("btnReadPrint").enabled = false;
 
     const int total = description.readCount();
     int done = 0;
@@ -101,11 +81,10 @@ bool ReadPrinter(const ModelDescription& description, ConfigContext& c, ConfigMo
     };
     auto stopped = [&] {
         if (!failure.empty())
-            return ReadFailed(c, model, failure);
-        model.at("btnReadPrint").enabled = true;
+            Show(c, std::string(kReadFailText) + failure);
         return false;
     };
-    // Each value shows as it arrives; the caller hears once it is in the model.
+    // Each value counts once it is in.
     auto shown = [&] {
         if (c.progress)
             c.progress(done, total);
@@ -128,34 +107,30 @@ bool ReadPrinter(const ModelDescription& description, ConfigContext& c, ConfigMo
                 heldLow = word;
                 heldHigh = high;
             } else {
-                ShowCounter(entry, word, high, model);
+                TakeReadCounter(description, entry, word, high, values);
             }
             shown();
             continue;
         }
-        if (!ShowWord(entry, word, model, state))
-            return ReadFailed(c, model, AddressLine(entry.address));
-        if (entry.address == 0x0E && heldCounter != nullptr) {
-            ShowCounter(*heldCounter, heldLow, heldHigh, model);
+        if (!TakeReadWord(description, entry, word, values, state)) {
+            Show(c, std::string(kReadFailText) + AddressLine(entry.address));
+            return false;
+        }
+        if (entry.address == description.resolutionAddress && heldCounter != nullptr) {
+            TakeReadCounter(description, *heldCounter, heldLow, heldHigh, values);
             heldCounter = nullptr;
         }
-        if (entry.address == description.usbIdAddress)
-            ApplyUsbDeviceId(model, state, word);
         shown();
     }
     if (heldCounter != nullptr) {
-        ShowCounter(*heldCounter, heldLow, heldHigh, model);
+        TakeReadCounter(description, *heldCounter, heldLow, heldHigh, values);
         shown();
     }
-
     Show(c, kReadDoneText);
-    model.at("btnReadPrint").enabled = true;
-    model.at("btnSetPrint").enabled = true;
-    model.at("btnWrintFile").enabled = true;
     return true;
 }
 
-bool TakeUpdateWords(const ModelDescription& description, const ConfigModel& model, const EepromState& state,
+bool TakeUpdateWords(const ModelDescription& description, const ParamValues& values,
                      std::vector<AddressedWord>& words, std::string& failure, const RowFilter& writes)
 {
     std::vector<const ParamEntry*> entries;
@@ -170,20 +145,37 @@ bool TakeUpdateWords(const ModelDescription& description, const ConfigModel& mod
         return Cat(
             {"“", ParamName(entry), "”", Tr(kOutOfRangeText), ValueRangeText(entry), AddressLine(address)});
     };
+    // Counters first, as numbers; then every word as the printer takes it.
     std::vector<AddressedWord> taken;
     for (const ParamEntry* entry : entries) {
-        if (entry == nullptr || !GateOpen(*entry, model) || (writes && !writes(*entry)))
+        if (entry == nullptr || !Written(*entry, values, writes))
             continue;
-        if (entry->kind == ParamKind::Counter && entry->written) {
-            const ControlValue* control = model.find(entry->control);
-            if (CheckValue(*entry, control != nullptr ? control->text : "") == ValueFault::OutOfRange) {
+        const std::string value = values.text(entry->address);
+        switch (entry->kind) {
+        case ParamKind::Word: taken.push_back({entry->address, value}); break;
+        case ParamKind::Counter: {
+            if (!entry->written)
+                break;
+            if (CheckValue(*entry, value) == ValueFault::OutOfRange) {
                 failure = outOfRange(*entry, entry->address);
                 return false;
             }
+            std::int64_t count = 0;
+            if (!ParseDecimal(value, count)) {
+                failure = std::string(kUpdateFailText) + AddressLine(entry->address);
+                return false;
+            }
+            const std::string hex = CounterToHex(static_cast<std::uint32_t>(count));
+            taken.push_back({entry->address, hex.substr(4)});
+            taken.push_back({entry->highAddress, hex.substr(0, 4)});
+            break;
         }
-        if (!TakeWords(*entry, model, state, taken)) {
-            failure = std::string(kUpdateFailText) + AddressLine(entry->address);
-            return false;
+        case ParamKind::Flags:
+        case ParamKind::Baud:
+            if (!value.empty())
+                taken.push_back({entry->address, value});
+            break;
+        case ParamKind::Choice: taken.push_back({entry->address, ChoiceWord(ChoiceItem(value))}); break;
         }
     }
     words.clear();
@@ -209,41 +201,42 @@ bool TakeUpdateWords(const ModelDescription& description, const ConfigModel& mod
     return true;
 }
 
-bool UpdatePrinter(const ModelDescription& description, ConfigContext& c, ConfigModel& model,
-                   EepromState& state)
+bool UpdatePrinter(const ModelDescription& description, ConfigContext& c, const ParamValues& values,
+                   std::vector<AddressedWord>* sent)
 {
-    if (!description.has56000Item())
-        state.has56000 = false;
     // Everything is taken and checked first, so a bad value sends nothing.
     std::vector<AddressedWord> words;
     std::string failure;
-    if (!TakeUpdateWords(description, model, state, words, failure, c.writes)) {
+    if (!TakeUpdateWords(description, values, words, failure, c.writes)) {
         Show(c, failure);
-        model.at("btnSetPrint").enabled = true;
         return false;
     }
+    auto failed = [&](std::string_view detail) {
+        Show(c, std::string(kUpdateFailText) + std::string(detail));
+        return false;
+    };
 
     CloseCommedCheck(c.link, true);
-    model.at("btnSetPrint").enabled = false;
     const int total = static_cast<int>(words.size());
     int done = 0;
     for (const AddressedWord& word : words) {
         if (!WriteConfigWord(c.link, word.address, word.text))
-            return UpdateFailed(c, model, c.link.Lost() ? Cat({"\n", c.link.WhyFailed()}) : std::string());
+            return failed(c.link.Lost() ? Cat({"\n", c.link.WhyFailed()}) : std::string());
+        if (sent)
+            sent->push_back(word);
         if (c.progress)
             c.progress(++done, total);
     }
     const UpdateFraming& framing = description.framing;
     if (framing.finishFrame && !FinishUpdate(c.link))
-        return UpdateFailed(c, model);
+        return failed({});
     CloseCommedCheck(c.link, !framing.checkOnAfter);
     if (framing.settleMs > 0)
         c.clock.sleep(framing.settleMs);
     // Frames the kernel took may never have reached a printer that went away.
     if (!c.link.FinishWrites(kConfigWriteTimeoutMs))
-        return UpdateFailed(c, model, Cat({"\n", c.link.WhyFailed()}));
+        return failed(Cat({"\n", c.link.WhyFailed()}));
     Show(c, description.updateDoneText);
-    model.at("btnSetPrint").enabled = true;
     return true;
 }
 
@@ -257,6 +250,39 @@ std::vector<std::string> UpdateFrames(const ModelDescription& description, const
     for (std::string& frame : CheckFrames(!description.framing.checkOnAfter))
         frames.push_back(std::move(frame));
     return frames;
+}
+
+namespace {
+
+std::string Normalized(std::string word)
+{
+    std::transform(word.begin(), word.end(), word.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+    if (word.size() < 4)
+        word.insert(0, 4 - word.size(), '0');
+    return word;
+}
+
+} // namespace
+
+std::vector<std::string> VerifyUpdate(const ModelDescription& description, ConfigContext& c,
+                                      const std::vector<AddressedWord>& written)
+{
+    std::vector<std::string> differences;
+    for (const ParamEntry& entry : description.table) {
+        if (entry.kind == ParamKind::Counter)
+            continue;
+        const auto sent = std::find_if(written.begin(), written.end(),
+                                       [&](const AddressedWord& w) { return w.address == entry.address; });
+        if (sent == written.end())
+            continue;
+        const std::string expected = Normalized(sent->text);
+        const std::optional<std::string> got = ReadConfigWord(c.link, entry.address, c.clock);
+        if (!got || Normalized(*got) != expected)
+            differences.push_back("word " + AddressText(entry.address) + ": wrote " + expected + ", read " +
+                                  got.value_or("False"));
+    }
+    return differences;
 }
 
 } // namespace kova

@@ -23,4 +23,11 @@ const ModelDescription& DescriptionOf(PrinterModel model)
     return model == PrinterModel::B ? ModelB() : ModelA();
 }
 
+EepromState InitialEepromState(const ModelDescription& description)
+{
+    EepromState state;
+    state.has56000 = description.has56000Item();
+    return state;
+}
+
 } // namespace kova

@@ -8,6 +8,7 @@
 
 #include "config/ModelProbe.h"
 #include "config/ParamTable.h"
+#include "config/ParamValues.h"
 
 namespace kova {
 
@@ -18,20 +19,10 @@ struct UpdateFraming {
     std::int64_t settleMs = 0; // the wait before the done message
 };
 
-struct DialogLook {
-    const char* objectName = "";
-    int width = 0;
-    int height = 0;
-    int panelWidths[3] = {};
-    std::string_view initialStatus;
-    bool helpKey = false; // F1 opens the help
-    // The status bar names a link of any kind, and a parallel link, which
-    // cannot read, disables 读打印机; otherwise it names the serial port.
-    bool followsLinkKind = false;
-};
-
 struct ModelDescription {
     std::string_view name;
+    // A printer of the model answers the version query with this first.
+    std::string_view versionPrefix;
     std::span<const ParamEntry> table;  // in the order a read fetches the words
     std::span<const ParamEntry> extras; // controls no word carries
     std::span<const std::uint8_t> updateOrder; // empty: the table's order
@@ -41,12 +32,12 @@ struct ModelDescription {
     // The word (and the file's key) at this address decides whether the baud
     // list holds "56000"; -1: it never does.
     int usbIdAddress = -1;
+    // The print head's resolution, which the distance counter is divided by.
+    std::uint8_t resolutionAddress = 0x0E;
     std::span<const std::string_view> loadOrder; // sections; empty: the table's order
-    // The control whose file value enables the extended group; empty: none.
-    std::string_view extendedSwitch;
-    std::span<const std::string_view> historyEdits; // disabled with that group
+    // The word whose file value opens the extended group; -1: the model has none.
+    int extendedSwitchAddress = -1;
     std::string_view saveFilter;
-    DialogLook look;
 
     // The words a full read fetches, a counter's two included.
     int readCount() const;
@@ -59,5 +50,8 @@ struct ModelDescription {
 const ModelDescription& ModelA();
 const ModelDescription& ModelB();
 const ModelDescription& DescriptionOf(PrinterModel model);
+// The state a model's first dialog starts from: its baud list as the
+// description gives it.
+EepromState InitialEepromState(const ModelDescription& description);
 
 } // namespace kova

@@ -1,5 +1,7 @@
 #include "config/ModelProbe.h"
 
+#include "config/ModelDescription.h"
+
 namespace kova {
 
 PrinterModel ProbeConfigModel(PortIO& link, bool connectionTested, Clock& clock)
@@ -10,7 +12,7 @@ PrinterModel ProbeConfigModel(PortIO& link, bool connectionTested, Clock& clock)
         return PrinterModel::A;
     // The whole reply, a late one too: left behind, it would be taken for the
     // first parameter word.
-    return link.ReadReply(clock, 100).starts_with("Kova") ? PrinterModel::B : PrinterModel::A;
+    return link.ReadReply(clock, 100).starts_with(ModelB().versionPrefix) ? PrinterModel::B : PrinterModel::A;
 }
 
 } // namespace kova

@@ -49,12 +49,6 @@ std::vector<const ParamEntry*> LoadOrder(const ModelDescription& description)
     return entries;
 }
 
-std::string Text(const ConfigModel& model, std::string_view control)
-{
-    const ControlValue* value = model.find(control);
-    return value != nullptr ? value->text : std::string();
-}
-
 } // namespace
 
 bool ParseFileFlag(std::string_view text, std::uint16_t& word)
@@ -146,39 +140,17 @@ std::vector<const ParamEntry*> FileRows(const ModelDescription& description)
 
 namespace {
 
-bool ExtendedEnabled(const ModelDescription& description, const ConfigModel& model)
-{
-    if (description.extendedSwitch.empty())
-        return true;
-    const ControlValue* control = model.find(description.extendedSwitch);
-    return control != nullptr && control->enabled;
-}
-
-void SetExtendedEnabled(const ModelDescription& description, ConfigModel& model, bool enabled)
-{
-    for (const ParamEntry& entry : description.table) {
-        if (entry.extended && !entry.control.empty())
-            model.at(entry.control).enabled = enabled;
-        for (const FlagField& field : entry.fields)
-            if (field.extended)
-                model.at(field.control).enabled = enabled;
-    }
-    if (!enabled)
-        for (std::string_view control : description.historyEdits)
-            model.at(control).enabled = false;
-}
-
-// An older file has no value for the switch: the group is disabled and empty.
-bool LoadExtendedGroup(const ModelDescription& description, const IniFile& ini, ConfigModel& model,
+// An older file has no value for the switch: the group is closed and empty.
+bool LoadExtendedGroup(const ModelDescription& description, const IniFile& ini, ParamValues& values,
                        Prompt& prompt)
 {
-    const ParamEntry* extendedSwitch = description.find(description.extendedSwitch);
-    if (extendedSwitch == nullptr)
+    if (description.extendedSwitchAddress < 0)
         return true;
-    std::string& switchText = model.at(extendedSwitch->control).text;
-    switchText = ini.read(extendedSwitch->section, extendedSwitch->key, "");
+    const ParamEntry* extendedSwitch = description.find(static_cast<std::uint8_t>(description.extendedSwitchAddress));
+    const std::string switchText = ini.read(extendedSwitch->section, extendedSwitch->key, "");
+    values.set(extendedSwitch->address, switchText);
     const bool newer = !switchText.empty();
-    SetExtendedEnabled(description, model, newer);
+    values.extendedOpen = newer;
     for (const ParamEntry* entry : SaveOrder(description)) {
         if (!entry->fileExtended || entry == extendedSwitch)
             continue;
@@ -189,12 +161,50 @@ bool LoadExtendedGroup(const ModelDescription& description, const IniFile& ini, 
             prompt.message(problem, std::string(kConfigCaption), Icon::Error);
             return false;
         }
-        model.at(entry->control).text = value;
+        values.set(entry->address, value);
     }
     return true;
 }
 
+// The file's baud character picks the item; where the model has a "56000"
+// item, the USB information or a character of "C" brings it.
+void LoadBaud(const ModelDescription& description, const ParamEntry& entry, ParamValues& values,
+              EepromState& state, std::string_view usbInfo, std::string_view bundSet)
+{
+    const char code =
+        bundSet.empty() ? '\0' : static_cast<char>(std::toupper(static_cast<unsigned char>(bundSet.back())));
+    if (description.has56000Item())
+        SetBaud56000(description, values, state, UsbInfoHas56000(usbInfo) || code == 'C');
+    int item = -2; // the rate stays as it was
+    if (code == '0')
+        item = 2;
+    else if (code >= '1' && code <= '4')
+        item = -1;
+    else if (code >= '5' && code <= '9')
+        item = code - '5';
+    else if (state.has56000 && code >= 'A' && code <= 'C')
+        item = code == 'C' ? 5 : code - 'A' + 6;
+    else if (!state.has56000 && (code == 'A' || code == 'B'))
+        item = code - 'A' + 5;
+    if (item == -1)
+        values.erase(entry.address);
+    else if (item >= 0)
+        values.set(entry.address, BaudCode(item, state.has56000));
+}
+
 } // namespace
+
+void LoadFileBaud(const ModelDescription& description, ParamValues& values, EepromState& state, const IniFile& ini)
+{
+    const ParamEntry* usbId =
+        description.has56000Item() ? description.find(static_cast<std::uint8_t>(description.usbIdAddress)) : nullptr;
+    for (const ParamEntry& entry : description.table) {
+        if (entry.kind != ParamKind::Baud)
+            continue;
+        const std::string usbInfo = usbId != nullptr ? ini.read(usbId->section, usbId->key, "") : std::string();
+        LoadBaud(description, entry, values, state, usbInfo, ini.read(entry.section, entry.key, entry.fileDefault));
+    }
+}
 
 std::string ApplyIniFilter(const std::string& path, int filterIndex)
 {
@@ -204,46 +214,38 @@ std::string ApplyIniFilter(const std::string& path, int filterIndex)
     return path + std::string(kExt);
 }
 
-bool SaveConfigFile(const ModelDescription& description, const ConfigModel& model, const EepromState& state,
-                    const std::string& path, std::string& error)
+bool SaveConfigFile(const ModelDescription& description, const ParamValues& values, const std::string& path,
+                    std::string& error)
 {
     IniFile ini;
     if (!ini.load(path, error))
         return false;
-    StoreConfig(description, model, state, ini);
+    StoreConfig(description, values, ini);
     return ini.save(path, error);
 }
 
-void StoreConfig(const ModelDescription& description, const ConfigModel& model, const EepromState& state,
-                 IniFile& ini)
+void StoreConfig(const ModelDescription& description, const ParamValues& values, IniFile& ini)
 {
-    const bool extended = ExtendedEnabled(description, model);
     for (const ParamEntry* entry : SaveOrder(description)) {
-        if (entry->fileExtended && !extended)
+        if (entry->fileExtended && !values.extendedOpen)
             continue;
+        // A key no word carries is written empty: nothing ever fills it.
+        const bool carried = description.find(entry->address) == entry;
+        const std::string value = carried ? values.text(entry->address) : std::string();
         switch (entry->kind) {
         case ParamKind::Word:
-        case ParamKind::Counter: ini.write(entry->section, entry->key, Text(model, entry->control)); break;
-        case ParamKind::Flags:
-            ini.write(entry->section, entry->key, WordToHex(BuildFlagWord(*entry, model, state)));
+        case ParamKind::Counter:
+        case ParamKind::Flags: ini.write(entry->section, entry->key, value); break;
+        case ParamKind::Choice: ini.write(entry->section, entry->key, ChoiceWord(ChoiceItem(value))); break;
+        case ParamKind::Baud:
+            if (!value.empty())
+                ini.write(entry->section, entry->key, BaudFileChar(value));
             break;
-        case ParamKind::Choice: {
-            const ControlValue* control = model.find(entry->control);
-            const int index = control != nullptr ? control->index : -1;
-            ini.write(entry->section, entry->key, WordToHex(static_cast<std::uint16_t>(index & 1)));
-            break;
-        }
-        case ParamKind::Baud: {
-            const std::string code = BaudFileChar(model, state);
-            if (!code.empty())
-                ini.write(entry->section, entry->key, code);
-            break;
-        }
         }
     }
 }
 
-bool LoadConfigFile(const ModelDescription& description, ConfigModel& model, EepromState& state,
+bool LoadConfigFile(const ModelDescription& description, ParamValues& values, EepromState& state,
                     const std::string& path, Prompt& prompt)
 {
     IniFile ini;
@@ -252,48 +254,43 @@ bool LoadConfigFile(const ModelDescription& description, ConfigModel& model, Eep
         prompt.message(std::string(kFileReadFailText) + "\n" + error, kCaption, Icon::Error);
         return false;
     }
-    return LoadConfigFile(description, model, state, ini, prompt);
+    return LoadConfigFile(description, values, state, ini, prompt);
 }
 
-bool LoadConfigFile(const ModelDescription& description, ConfigModel& model, EepromState& state,
+bool LoadConfigFile(const ModelDescription& description, ParamValues& values, EepromState& state,
                     const IniFile& ini, Prompt& prompt)
 {
     const ParamEntry* usbId =
         description.has56000Item() ? description.find(static_cast<std::uint8_t>(description.usbIdAddress)) : nullptr;
     for (const ParamEntry* entry : LoadOrder(description)) {
         const std::string value = ini.read(entry->section, entry->key, entry->fileDefault);
-        // A value the printer cannot take as it stands stops the load before a
-        // control could cut it down unseen.
+        // A value the printer cannot take as it stands stops the load before
+        // it could be cut down unseen.
         if (const std::string problem = FileValueProblem(description, *entry, value, false); !problem.empty()) {
             prompt.message(problem, kCaption, Icon::Error);
             return false;
         }
         switch (entry->kind) {
         case ParamKind::Word:
-        case ParamKind::Counter: model.at(entry->control).text = value; break;
+        case ParamKind::Counter: values.set(entry->address, value); break;
         case ParamKind::Flags: {
             std::uint16_t word = 0;
             ParseFileFlag(value, word);
-            ShowWord(*entry, WordToHex(word), model, state);
+            TakeReadWord(description, *entry, WordToHex(word), values, state);
             break;
         }
-        case ParamKind::Choice: model.at(entry->control).index = value == "0000" ? 0 : 1; break;
+        case ParamKind::Choice: values.set(entry->address, ChoiceWord(value == "0000" ? 0 : 1)); break;
         case ParamKind::Baud: {
             const std::string usbInfo = usbId != nullptr ? ini.read(usbId->section, usbId->key, "") : std::string();
-            ApplyFileBaud(description, model, state, usbInfo, value);
+            LoadBaud(description, *entry, values, state, usbInfo, value);
             break;
         }
         }
         // Only a missing key falls back; a stored "0000" is a real value.
         if (entry->key == "TPH_Sensor_F" && !ini.has(entry->section, entry->key))
-            model.at(entry->control).text = ini.read(kOlderSensorSection, entry->key, "00E4");
+            values.set(entry->address, ini.read(kOlderSensorSection, entry->key, "00E4"));
     }
-    if (!LoadExtendedGroup(description, ini, model, prompt))
-        return false;
-
-    model.at("btnSetPrint").enabled = true;
-    model.at("btnWrintFile").enabled = true;
-    return true;
+    return LoadExtendedGroup(description, ini, values, prompt);
 }
 
 FileCheck CheckConfigFile(const ModelDescription& description, const IniFile& ini)
@@ -312,21 +309,20 @@ FileCheck CheckConfigFile(const ModelDescription& description, const IniFile& in
     return check;
 }
 
-bool WriteParamFile(const ModelDescription& description, const ConfigModel& model, const EepromState& state,
-                    Prompt& prompt)
+bool WriteParamFile(const ModelDescription& description, const ParamValues& values, Prompt& prompt)
 {
     const auto choice = prompt.saveFile(std::string(description.saveFilter));
     if (!choice)
         return false;
     const std::string path = ApplyIniFilter(choice->path, choice->filterIndex);
     std::string error;
-    if (SaveConfigFile(description, model, state, path, error))
+    if (SaveConfigFile(description, values, path, error))
         return true;
     prompt.message(std::string(kFileSaveFailText) + "\n" + error, kCaption, Icon::Error);
     return false;
 }
 
-bool ReadParamFile(const ModelDescription& description, ConfigModel& model, EepromState& state, bool portOpened,
+bool ReadParamFile(const ModelDescription& description, ParamValues& values, EepromState& state, bool portOpened,
                    Prompt& prompt)
 {
     if (!portOpened) {
@@ -336,7 +332,7 @@ bool ReadParamFile(const ModelDescription& description, ConfigModel& model, Eepr
     const auto choice = prompt.openFile(std::string(kIniFilter));
     if (!choice)
         return false;
-    return LoadConfigFile(description, model, state, choice->path, prompt);
+    return LoadConfigFile(description, values, state, choice->path, prompt);
 }
 
 } // namespace kova

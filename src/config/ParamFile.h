@@ -1,12 +1,12 @@
 #pragma once
-// Parameter files: a dialog's values saved to an INI file and loaded back
-// into the controls, walking the model's table.
+// Parameter files: values saved to an INI file and loaded back, walking the
+// model's table.
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "config/ConfigModel.h"
+#include "config/ParamValues.h"
 #include "config/IniFile.h"
 #include "config/ModelDescription.h"
 #include "platform/Prompt.h"
@@ -19,19 +19,23 @@ std::string ApplyIniFilter(const std::string& path, int filterIndex);
 
 // Updates the file in place: keys not written keep their bytes, and so do
 // other sections, comments and line ends.
-bool SaveConfigFile(const ModelDescription& description, const ConfigModel& model, const EepromState& state,
-                    const std::string& path, std::string& error);
+bool SaveConfigFile(const ModelDescription& description, const ParamValues& values, const std::string& path,
+                    std::string& error);
 // The same into a profile in memory.
-void StoreConfig(const ModelDescription& description, const ConfigModel& model, const EepromState& state,
-                 IniFile& ini);
-// A missing key takes the model's default. A flag word that is not
-// hexadecimal stops the load with a message naming its section; what was
-// loaded before it stays.
-bool LoadConfigFile(const ModelDescription& description, ConfigModel& model, EepromState& state,
+void StoreConfig(const ModelDescription& description, const ParamValues& values, IniFile& ini);
+// A missing key takes the model's default. A value that cannot go out as it
+// stands stops the load with a message naming its section; what was loaded
+// before it stays.
+bool LoadConfigFile(const ModelDescription& description, ParamValues& values, EepromState& state,
                     const std::string& path, Prompt& prompt);
 // The same from a file already read.
-bool LoadConfigFile(const ModelDescription& description, ConfigModel& model, EepromState& state,
+bool LoadConfigFile(const ModelDescription& description, ParamValues& values, EepromState& state,
                     const IniFile& ini, Prompt& prompt);
+
+// The baud rate alone as a load takes it from the file: its character picks
+// the item, and where the model has a "56000" item, the USB information or a
+// character of "C" brings it.
+void LoadFileBaud(const ModelDescription& description, ParamValues& values, EepromState& state, const IniFile& ini);
 
 // Every row a load takes from a file, the extended group's included.
 std::vector<const ParamEntry*> FileRows(const ModelDescription& description);
@@ -53,11 +57,10 @@ FileCheck CheckConfigFile(const ModelDescription& description, const IniFile& in
 
 // Asks for the name and saves; no message unless the save fails. False on
 // cancel or failure.
-bool WriteParamFile(const ModelDescription& description, const ConfigModel& model, const EepromState& state,
-                    Prompt& prompt);
+bool WriteParamFile(const ModelDescription& description, const ParamValues& values, Prompt& prompt);
 // Refused, with a message, while the port is not open. False on cancel or
 // failure.
-bool ReadParamFile(const ModelDescription& description, ConfigModel& model, EepromState& state, bool portOpened,
+bool ReadParamFile(const ModelDescription& description, ParamValues& values, EepromState& state, bool portOpened,
                    Prompt& prompt);
 
 } // namespace kova

@@ -230,6 +230,7 @@ constexpr ParamEntry kExtrasB[] = {
 
 constexpr ModelDescription kModelB{
     .name = "B",
+    .versionPrefix = "Kova",
     .table = kMapB,
     .extras = kExtrasB,
     .updateOrder = {},
@@ -237,17 +238,10 @@ constexpr ModelDescription kModelB{
     .updateDoneText = kUpdateDoneTextB,
     .baudItems = kBaudItems,
     .usbIdAddress = -1,
+    .resolutionAddress = 0x0E,
     .loadOrder = {},
-    .extendedSwitch = {},
-    .historyEdits = {},
+    .extendedSwitchAddress = -1,
     .saveFilter = kIniFilterB,
-    .look = {.objectName = "EepRomType3",
-             .width = 668,
-             .height = 473,
-             .panelWidths = {150, 165, 350},
-             .initialStatus = QT_TRANSLATE_NOOP("kova", "端口名称:"),
-             .helpKey = false,
-             .followsLinkKind = false},
 };
 
 } // namespace

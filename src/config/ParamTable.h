@@ -60,8 +60,8 @@ struct ParamEntry {
     bool readOnly = false;
     bool hidden = false;
     bool written = true; // by an update
-    // Written only while this control is enabled; empty: always.
-    std::string_view writeGate;
+    // Written only while model A's extended group is open.
+    bool gated = false;
     CounterShow counterShow = CounterShow::Plain;
     std::uint16_t keepMask = 0;
     std::span<const FlagField> fields{};

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "config/ConfigModel.h"
+#include "config/ParamValues.h"
 #include "config/ConfigTexts.h"
 #include "config/KovaRW.h"
 #include "config/ParamFile.h"
@@ -77,19 +77,16 @@ std::vector<std::string> FlagOptions(const ParamEntry& entry, const std::string&
     std::uint16_t word = 0;
     if (!ParseFileFlag(value, word))
         return {};
-    ConfigModel model;
-    EepromState state;
-    ShowWord(entry, WordToHex(word), model, state);
     std::vector<std::string> options;
     for (const FlagField& field : entry.fields) {
         if (!field.stored)
             continue;
-        const ControlValue& control = model.at(field.control);
+        const FieldChoice choice = FieldOf(field, word);
         std::string item;
         if (field.kind != FieldKind::Radio)
-            item = Tr(control.checked ? kOn : kOff);
-        else if (control.index >= 0 && control.index < static_cast<int>(field.items.size()))
-            item = Trimmed(field.items[static_cast<std::size_t>(control.index)]);
+            item = Tr(choice.checked ? kOn : kOff);
+        else if (choice.item >= 0 && choice.item < static_cast<int>(field.items.size()))
+            item = Trimmed(field.items[static_cast<std::size_t>(choice.item)]);
         options.push_back(Cat({Trimmed(field.caption), ": ", item}));
     }
     return options;
@@ -115,17 +112,20 @@ std::string Meaning(const ModelDescription& description, const ParamEntry& entry
         return item < entry.items.size() ? Trimmed(entry.items[item]) : std::string();
     }
     case ParamKind::Baud: {
-        ConfigModel model = MakeInitialModel(description);
-        EepromState state;
-        std::string usbInfo;
+        // As a fresh dialog loads the file's rate alone.
+        EepromState state = InitialEepromState(description);
+        ParamValues values = InitialValues(description, state);
+        IniFile rate;
+        rate.write(entry.section, entry.key, value);
         if (description.has56000Item())
             if (const ParamEntry* usbId = description.find(static_cast<std::uint8_t>(description.usbIdAddress)))
-                usbInfo = ini.read(usbId->section, usbId->key, "");
-        ApplyFileBaud(description, model, state, usbInfo, value);
-        const ControlValue& baud = model.at(entry.control);
-        if (baud.index < 0 || baud.index >= static_cast<int>(baud.items.size()))
+                rate.write(usbId->section, usbId->key, ini.read(usbId->section, usbId->key, ""));
+        LoadFileBaud(description, values, state, rate);
+        const int item = BaudItem(values.text(entry.address), state.has56000);
+        const auto items = BaudItems(description, state.has56000);
+        if (item < 0 || item >= static_cast<int>(items.size()))
             return Tr(kNoRate);
-        return baud.items[static_cast<std::size_t>(baud.index)];
+        return std::string(items[static_cast<std::size_t>(item)]);
     }
     }
     return {};

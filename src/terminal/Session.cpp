@@ -8,4 +8,12 @@ Session::Session(SerialDriver& driver, LinkLibraries libraries)
     link_.SetTrafficLog(&traffic_);
 }
 
+EepromState& Session::eepromState(PrinterModel model)
+{
+    auto it = eepromStates_.find(model);
+    if (it == eepromStates_.end())
+        it = eepromStates_.emplace(model, InitialEepromState(DescriptionOf(model))).first;
+    return it->second;
+}
+
 } // namespace kova

@@ -4,7 +4,7 @@
 // dialogs carry from one showing to the next.
 #include <map>
 
-#include "config/ConfigModel.h"
+#include "config/ModelDescription.h"
 #include "config/ModelProbe.h"
 #include "link/Link.h"
 #include "link/LinkWorker.h"
@@ -25,7 +25,7 @@ public:
     TrafficLog& traffic() { return traffic_; }
     PortSetState& portSetState() { return portSetState_; }
     // The configuration dialogs' flag words and baud list, one per model.
-    EepromState& eepromState(PrinterModel model) { return eepromStates_[model]; }
+    EepromState& eepromState(PrinterModel model);
 
 private:
     TrafficLog traffic_; // outlives the link, which logs into it

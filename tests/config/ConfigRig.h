@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "SimPrinter.h"
-#include "config/ConfigModel.h"
+#include "config/ParamValues.h"
 #include "config/Exchange.h"
 #include "config/KovaRW.h"
 #include "config/ModelDescription.h"
@@ -131,19 +131,77 @@ struct SimRig {
     RecordingPrompt prompt;
 };
 
-// What a read leaves behind: every edit filled, the counters decimal.
-inline ConfigModel FilledModel(const ModelDescription& description)
+// The table's row of a parameter, or of the flag word holding a field, by name.
+inline const ParamEntry& Row(const ModelDescription& description, std::string_view name)
 {
-    ConfigModel model = MakeInitialModel(description);
-    // Texts set whole through one call: assigning literals here trips GCC 12's
-    // -Wrestrict false positive at -O3.
     for (const ParamEntry& entry : description.table) {
-        if (entry.kind == ParamKind::Word || entry.kind == ParamKind::Counter)
-            model.at(entry.control).text.assign(entry.kind == ParamKind::Word ? std::string_view("0001")
-                                                                               : std::string_view("0"));
+        if (entry.control == name)
+            return entry;
+        for (const FlagField& field : entry.fields)
+            if (field.control == name)
+                return entry;
     }
-    model.at("btnSetPrint").enabled = true;
-    return model;
+    ADD_FAILURE() << "no parameter " << name;
+    return description.table.front();
+}
+
+inline std::string Value(const ModelDescription& description, const ParamValues& values, std::string_view name)
+{
+    return values.text(Row(description, name).address);
+}
+
+inline void SetValue(const ModelDescription& description, ParamValues& values, std::string_view name,
+                     std::string value)
+{
+    values.set(Row(description, name).address, std::move(value));
+}
+
+// What a field of a flag word shows for the values.
+inline FieldChoice Field(const ModelDescription& description, const ParamValues& values, std::string_view name)
+{
+    const ParamEntry& entry = Row(description, name);
+    int word = 0;
+    HexWordToInt(values.text(entry.address), word);
+    for (const FlagField& field : entry.fields)
+        if (field.control == name)
+            return FieldOf(field, static_cast<std::uint16_t>(word));
+    return {};
+}
+
+// As the dialog takes a field changed by a person: the flag word rebuilt.
+inline void SetField(const ModelDescription& description, ParamValues& values, const EepromState& state,
+                     std::string_view name, FieldChoice choice)
+{
+    const ParamEntry& entry = Row(description, name);
+    int word = 0;
+    HexWordToInt(values.text(entry.address), word);
+    const auto shown = static_cast<std::uint16_t>(word);
+    values.set(entry.address, WordToHex(BuildFlagWord(
+                                  entry,
+                                  [&](const FlagField& field) {
+                                      return field.control == name ? choice : FieldOf(field, shown);
+                                  },
+                                  state.lastFlagWord(entry.address))));
+}
+
+// The baud item the values show, -1 for none.
+inline int BaudShown(const ModelDescription& description, const ParamValues& values, const EepromState& state)
+{
+    const std::string code = Value(description, values, "RgBaudeRate");
+    return code.empty() ? -1 : BaudItem(code, state.has56000);
+}
+
+// What a read leaves behind: every word filled, the counters decimal.
+inline ParamValues FilledValues(const ModelDescription& description, const EepromState& state = {})
+{
+    ParamValues values = InitialValues(description, state);
+    for (const ParamEntry& entry : description.table) {
+        if (entry.kind == ParamKind::Word)
+            values.set(entry.address, "0001");
+        else if (entry.kind == ParamKind::Counter)
+            values.set(entry.address, "0");
+    }
+    return values;
 }
 
 } // namespace kova::test

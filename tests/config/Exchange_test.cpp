@@ -64,18 +64,18 @@ TEST(Exchange, ReadFetchesEveryWordInOrder)
         SimRig rig(row.model);
         rig.printer.setWord(0x00, 0x0123);
         ConfigContext context{rig.link, rig.prompt, rig.replyClock};
-        ConfigModel model = MakeInitialModel(row.model);
-        EepromState state;
+        EepromState state = InitialEepromState(row.model);
+        ParamValues values = InitialValues(row.model, state);
         std::vector<int> progress;
         std::string labelWhenShown;
         context.progress = [&](int done, int total) {
             EXPECT_EQ(total, static_cast<int>(row.readOrder.size()));
             progress.push_back(done);
             if (done == 1)
-                labelWhenShown = model.at("LabelLen").text;
+                labelWhenShown = Value(row.model, values, "LabelLen");
         };
 
-        ASSERT_TRUE(ReadPrinter(row.model, context, model, state));
+        ASSERT_TRUE(ReadPrinter(row.model, context, values, state));
 
         std::vector<std::string> expected;
         for (const std::string& address : row.readOrder)
@@ -83,17 +83,15 @@ TEST(Exchange, ReadFetchesEveryWordInOrder)
         EXPECT_EQ(rig.printer.commands(), expected);
         EXPECT_EQ(ReadAddresses(row.model), row.readOrder);
         EXPECT_EQ(row.model.readCount(), static_cast<int>(row.readOrder.size()));
-        // Once per value, as soon as it is in the model.
+        // Once per value, as soon as it is in.
         EXPECT_EQ(progress.size(), row.model.table.size());
         EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
         EXPECT_EQ(progress.back(), static_cast<int>(row.readOrder.size()));
         EXPECT_EQ(labelWhenShown, "0123");
         EXPECT_EQ(rig.prompt.messages(), std::vector<std::string>{std::string(kReadDoneText)});
         EXPECT_EQ(rig.prompt.shown.at(0).caption, "设备配置");
-        EXPECT_EQ(model.at("LabelLen").text, "0123");
+        EXPECT_EQ(Value(row.model, values, "LabelLen"), "0123");
         EXPECT_EQ(state.lastFlagWord(0x1E), 0x008C);
-        for (const char* button : {"btnReadPrint", "btnSetPrint", "btnWrintFile"})
-            EXPECT_TRUE(model.at(button).enabled) << button;
     }
 }
 
@@ -106,33 +104,35 @@ TEST(Exchange, ReadShowsWhatEachModelHolds)
         rig.printer.setWord(0x44, 0x0001);
         rig.printer.setWord(0x52, 0x00ab);
         ConfigContext context{rig.link, rig.prompt, rig.replyClock};
-        ConfigModel model = MakeInitialModel(ModelA());
-        EepromState state;
-        ASSERT_TRUE(ReadPrinter(ModelA(), context, model, state));
-        EXPECT_EQ(model.at("USB_DEVICE_ID").text, "0200");
-        EXPECT_EQ(model.at("PRINTER_Y_ADJUST").text, "00AB");
+        EepromState state = InitialEepromState(ModelA());
+        ParamValues values = InitialValues(ModelA(), state);
+        ASSERT_TRUE(ReadPrinter(ModelA(), context, values, state));
+        const ModelDescription& a = ModelA();
+        EXPECT_EQ(Value(a, values, "USB_DEVICE_ID"), "0200");
+        EXPECT_EQ(Value(a, values, "PRINTER_Y_ADJUST"), "00AB");
         EXPECT_TRUE(state.has56000);
-        EXPECT_EQ(model.at("RgBaudeRate").items.at(5), "56000");
-        EXPECT_EQ(model.at("RgBaudeRate").index, 5);
-        EXPECT_EQ(model.at("RgUSBMode").index, 1);
-        EXPECT_EQ(model.at("PrintTicketNumber").text, "1234");
+        EXPECT_EQ(BaudItems(a, state.has56000).at(5), "56000");
+        EXPECT_EQ(BaudShown(a, values, state), 5);
+        EXPECT_EQ(ChoiceItem(Value(a, values, "RgUSBMode")), 1);
+        EXPECT_EQ(Value(a, values, "PrintTicketNumber"), "1234");
         // 0x0006_1A80 dots at the default resolution's 8000 a metre.
-        EXPECT_EQ(model.at("PrintDistanceRecord").text, "50");
-        EXPECT_EQ(model.at("TPHDISTANCERECORD").text, "0");
+        EXPECT_EQ(Value(a, values, "PrintDistanceRecord"), "50");
+        EXPECT_EQ(Value(a, values, "TPHDISTANCERECORD"), "0");
     }
     {
         SimRig rig(ModelB());
         ConfigContext context{rig.link, rig.prompt, rig.replyClock};
-        ConfigModel model = MakeInitialModel(ModelB());
         EepromState state;
+        ParamValues values = InitialValues(ModelB(), state);
         state.has56000 = true; // model B never has the item
-        ASSERT_TRUE(ReadPrinter(ModelB(), context, model, state));
+        ASSERT_TRUE(ReadPrinter(ModelB(), context, values, state));
+        const ModelDescription& b = ModelB();
         EXPECT_FALSE(state.has56000);
-        EXPECT_EQ(model.at("TphResolution").text, "0050");
-        EXPECT_EQ(model.at("PrintTicketNumber").text, "2345");
-        EXPECT_EQ(model.at("PrintDistanceRecord").text, "2");
-        EXPECT_EQ(model.at("RgBaudeRate").index, 4);
-        EXPECT_EQ(model.at("RgStopBit").index, 1);
+        EXPECT_EQ(Value(b, values, "TphResolution"), "0050");
+        EXPECT_EQ(Value(b, values, "PrintTicketNumber"), "2345");
+        EXPECT_EQ(Value(b, values, "PrintDistanceRecord"), "2");
+        EXPECT_EQ(BaudShown(b, values, state), 4);
+        EXPECT_EQ(Field(b, values, "RgStopBit").item, 1);
     }
 }
 
@@ -146,23 +146,21 @@ TEST(Exchange, ReadStopsWhereTheWordStaysSilent)
         replies.resize(32);
         replies.back() = "0500";
         rig.script(replies);
-        ConfigModel model = MakeInitialModel(ModelA());
-        EepromState state;
+        const ModelDescription& a = ModelA();
+        EepromState state = InitialEepromState(a);
+        ParamValues values = InitialValues(a, state);
 
-        EXPECT_FALSE(ReadPrinter(ModelA(), rig.context, model, state));
+        EXPECT_FALSE(ReadPrinter(a, rig.context, values, state));
 
         const auto frames = Frames(rig.line.wire);
         ASSERT_EQ(frames.size(), 33u);
         EXPECT_EQ(frames.back(), STX + "Ke21");
         EXPECT_EQ(rig.prompt.messages(),
                   std::vector<std::string>{std::string(kReadFailText) + "\n地址:0x21\n打印机没有回应"});
-        EXPECT_EQ(model.at("LabelLen").text, "0001");
-        EXPECT_EQ(model.at("USB_DEVICE_ID").text, "0500");
+        EXPECT_EQ(Value(a, values, "LabelLen"), "0001");
+        EXPECT_EQ(Value(a, values, "USB_DEVICE_ID"), "0500");
         EXPECT_TRUE(state.has56000);
-        EXPECT_EQ(model.at("RgBaudeRate").items.size(), 8u);
-        EXPECT_TRUE(model.at("btnReadPrint").enabled);
-        EXPECT_FALSE(model.at("btnSetPrint").enabled);
-        EXPECT_FALSE(model.at("btnWrintFile").enabled);
+        EXPECT_EQ(BaudItems(a, state.has56000).size(), 8u);
     }
     // Model B: silent from 0x1F; the flag words before it arrived.
     {
@@ -172,30 +170,28 @@ TEST(Exchange, ReadStopsWhereTheWordStaysSilent)
         replies[28] = "0003"; // 0x1E
         replies.resize(29);
         rig.script(replies);
-        ConfigModel model = MakeInitialModel(ModelB());
-        model.at("RgSystemUnit").index = 0;
-        model.at("CbRealTimeAllow").checked = false;
+        const ModelDescription& b = ModelB();
         EepromState state;
+        ParamValues values = InitialValues(b, state);
+        values.set(0x1E, "0000"); // RgSystemUnit 0, CbRealTimeAllow off: the read sets them
         state.lastFlagWords[0x1F] = 0x1234;
 
-        EXPECT_FALSE(ReadPrinter(ModelB(), rig.context, model, state));
+        EXPECT_FALSE(ReadPrinter(b, rig.context, values, state));
 
         const auto frames = Frames(rig.line.wire);
         ASSERT_EQ(frames.size(), 30u);
         EXPECT_EQ(frames.back(), STX + "Ke1F");
         EXPECT_EQ(rig.prompt.messages(),
                   std::vector<std::string>{std::string(kReadFailText) + "\n地址:0x1F\n打印机没有回应"});
-        EXPECT_EQ(model.at("RgPrnMode").index, 1);
-        EXPECT_EQ(model.at("RgOutPaperMode").index, 3);
-        EXPECT_EQ(model.at("RgSystemUnit").index, 1);
-        EXPECT_TRUE(model.at("CbRealTimeAllow").checked);
+        EXPECT_EQ(Field(b, values, "RgPrnMode").item, 1);
+        EXPECT_EQ(Field(b, values, "RgOutPaperMode").item, 3);
+        EXPECT_EQ(Field(b, values, "RgSystemUnit").item, 1);
+        EXPECT_TRUE(Field(b, values, "CbRealTimeAllow").checked);
         EXPECT_EQ(state.lastFlagWord(0x1D), 0x00FF);
         EXPECT_EQ(state.lastFlagWord(0x1F), 0x1234);
-        EXPECT_EQ(model.at("RgTagSensor").index, 0);
-        EXPECT_EQ(model.at("RgBaudeRate").index, 2);
-        EXPECT_EQ(model.at("SystemBufferSize").text, "");
-        EXPECT_TRUE(model.at("btnReadPrint").enabled);
-        EXPECT_FALSE(model.at("btnSetPrint").enabled);
+        EXPECT_EQ(Field(b, values, "RgTagSensor").item, 0);
+        EXPECT_EQ(BaudShown(b, values, state), 2);
+        EXPECT_EQ(Value(b, values, "SystemBufferSize"), "");
     }
 }
 
@@ -220,18 +216,16 @@ TEST(Exchange, ReadEndsOnAReplyThatIsNoWordNamingItsAddress)
         SCOPED_TRACE(std::string(c.row.model.name) + " " + c.address);
         FakeRig rig;
         rig.script(RepliesWith(c.row, c.address, c.reply));
-        ConfigModel model = MakeInitialModel(c.row.model);
-        EepromState state;
+        EepromState state = InitialEepromState(c.row.model);
+        ParamValues values = InitialValues(c.row.model, state);
 
-        EXPECT_FALSE(ReadPrinter(c.row.model, rig.context, model, state));
+        EXPECT_FALSE(ReadPrinter(c.row.model, rig.context, values, state));
         EXPECT_EQ(rig.prompt.messages(),
                   std::vector<std::string>{std::string(kReadFailText) + "\n地址:0x" + c.address +
                                            "\n回复不是四位十六进制数: " + c.shown});
         const auto at = std::find(c.row.readOrder.begin(), c.row.readOrder.end(), c.address);
         const auto reads = static_cast<std::size_t>(at - c.row.readOrder.begin()) + 1;
         EXPECT_EQ(Frames(rig.line.wire).size(), reads);
-        EXPECT_TRUE(model.at("btnReadPrint").enabled);
-        EXPECT_FALSE(model.at("btnSetPrint").enabled);
     }
 }
 
@@ -244,16 +238,14 @@ TEST(Exchange, AReadCanBeCalledOffBetweenWords)
         int shownSoFar = 0;
         rig.context.progress = [&](int, int) { ++shownSoFar; };
         rig.context.cancelled = [&] { return shownSoFar == 5; };
-        ConfigModel model = MakeInitialModel(row.model);
-        EepromState state;
+        EepromState state = InitialEepromState(row.model);
+        ParamValues values = InitialValues(row.model, state);
 
-        EXPECT_FALSE(ReadPrinter(row.model, rig.context, model, state));
+        EXPECT_FALSE(ReadPrinter(row.model, rig.context, values, state));
 
         EXPECT_EQ(Frames(rig.line.wire).size(), 5u);
         EXPECT_TRUE(rig.prompt.messages().empty());
-        EXPECT_EQ(model.at("LabelLen").text, "0001"); // what came stays
-        EXPECT_TRUE(model.at("btnReadPrint").enabled);
-        EXPECT_FALSE(model.at("btnSetPrint").enabled);
+        EXPECT_EQ(Value(row.model, values, "LabelLen"), "0001"); // what came stays
     }
 }
 
@@ -262,12 +254,11 @@ TEST(Exchange, ReadNeedsAnOpenPort)
     for (const ModelRow& row : kModelRows) {
         FakeRig rig;
         rig.link.CloseLink();
-        ConfigModel model = MakeInitialModel(row.model);
-        EepromState state;
-        EXPECT_FALSE(ReadPrinter(row.model, rig.context, model, state));
+        EepromState state = InitialEepromState(row.model);
+        ParamValues values = InitialValues(row.model, state);
+        EXPECT_FALSE(ReadPrinter(row.model, rig.context, values, state));
         EXPECT_EQ(rig.prompt.messages(), std::vector<std::string>{std::string(kPortNotOpenText)});
         EXPECT_EQ(rig.line.wire, "");
-        EXPECT_TRUE(model.at("btnReadPrint").enabled);
     }
 }
 
@@ -277,20 +268,20 @@ TEST(Exchange, UpdateSendsTheFramesInOrder)
         SCOPED_TRACE(row.model.name);
         SimRig rig(row.model);
         rig.printer.setWord(0x00, 0x0123);
-        ConfigModel model = MakeInitialModel(row.model);
-        EepromState state;
+        EepromState state = InitialEepromState(row.model);
+        ParamValues values = InitialValues(row.model, state);
         ConfigContext reader{rig.link, rig.prompt, rig.replyClock};
-        ASSERT_TRUE(ReadPrinter(row.model, reader, model, state));
+        ASSERT_TRUE(ReadPrinter(row.model, reader, values, state));
         std::map<int, std::uint16_t> before;
         for (const std::string& a : row.writeOrder)
             before[std::stoi(a, nullptr, 16)] = rig.printer.word(std::stoi(a, nullptr, 16));
         const std::size_t readCommands = rig.printer.commands().size();
-        model.at("LabelLen").text = "0456";
-        model.at("RgStopBit").index = 0; // cannot reach the printer
+        SetValue(row.model, values, "LabelLen", "0456");
+        SetField(row.model, values, state, "RgStopBit", FieldChoice{0}); // cannot reach the printer
 
         ManualClock clock;
         ConfigContext updater{rig.link, rig.prompt, clock};
-        ASSERT_TRUE(UpdatePrinter(row.model, updater, model, state));
+        ASSERT_TRUE(UpdatePrinter(row.model, updater, values));
 
         const std::size_t frames = kOpening.size() + row.writeOrder.size() + row.closing.size();
         std::vector<std::string> commands;
@@ -319,7 +310,6 @@ TEST(Exchange, UpdateSendsTheFramesInOrder)
         EXPECT_EQ(rig.printer.word(0x00), 0x0456);
         EXPECT_EQ(clock.now(), row.settleMs);
         EXPECT_EQ(rig.prompt.messages().back(), row.doneText);
-        EXPECT_TRUE(model.at("btnSetPrint").enabled);
     }
 }
 
@@ -343,10 +333,8 @@ TEST(Exchange, TheDoneMessageFollowsTheModelsPause)
         FakeRig rig;
         TimedPrompt prompt{rig.clock};
         ConfigContext context{rig.link, prompt, rig.clock};
-        ConfigModel model = FilledModel(row.model);
-        EepromState state;
 
-        ASSERT_TRUE(UpdatePrinter(row.model, context, model, state));
+        ASSERT_TRUE(UpdatePrinter(row.model, context, FilledValues(row.model)));
 
         EXPECT_EQ(prompt.messages(), std::vector<std::string>{row.doneText});
         EXPECT_EQ(prompt.at, std::vector<std::int64_t>{row.settleMs});
@@ -373,10 +361,12 @@ TEST(Exchange, UpdateWithoutABaudItemSkipsItsWord)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.row.model.name) + " " + std::to_string(c.baud));
         FakeRig rig;
-        ConfigModel model = FilledModel(c.row.model);
-        model.at("RgBaudeRate").index = c.baud;
-        EepromState state;
-        ASSERT_TRUE(UpdatePrinter(c.row.model, rig.context, model, state));
+        ParamValues values = FilledValues(c.row.model);
+        if (const std::string code = BaudCode(c.baud, false); code.empty())
+            values.erase(0x21);
+        else
+            values.set(0x21, code);
+        ASSERT_TRUE(UpdatePrinter(c.row.model, rig.context, values));
         const auto frames = Frames(rig.line.wire);
         std::vector<std::string> expected = c.row.writeOrder;
         if (c.frame.empty())
@@ -386,20 +376,19 @@ TEST(Exchange, UpdateWithoutABaudItemSkipsItsWord)
     }
 }
 
-TEST(Exchange, DisabledGatesKeepTheirWordsBack)
+TEST(Exchange, AClosedExtendedGroupKeepsItsWordsBack)
 {
     FakeRig rig;
-    ConfigModel model = FilledModel(ModelA());
-    for (const char* gate : {"MEDIA_SENSER_T_SET", "USB_DEVICE_ID", "RBN_JUDGE_VAL"})
-        model.at(gate).enabled = false;
-    EepromState state;
+    ParamValues values = FilledValues(ModelA());
+    values.extendedOpen = false;
 
-    ASSERT_TRUE(UpdatePrinter(ModelA(), rig.context, model, state));
+    ASSERT_TRUE(UpdatePrinter(ModelA(), rig.context, values));
 
-    const auto frames = Frames(rig.line.wire);
-    for (const char* address : {"2C", "2D", "40", "42"})
-        EXPECT_EQ(FrameFor(frames, address), "") << address;
-    EXPECT_EQ(WrittenAddresses(frames).size(), 64u);
+    std::vector<std::string> expected = kModelRows[0].writeOrder;
+    for (const char* gated :
+         {"2A", "2B", "2C", "2D", "34", "35", "36", "37", "38", "39", "3A", "3B", "3E", "3F", "40", "41", "42"})
+        std::erase(expected, gated);
+    EXPECT_EQ(WrittenAddresses(Frames(rig.line.wire)), expected);
 }
 
 TEST(Exchange, ShortEditsArePaddedAndEmptyOnesLeftOut)
@@ -416,10 +405,9 @@ TEST(Exchange, ShortEditsArePaddedAndEmptyOnesLeftOut)
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(row.model.name) + " " + c.text);
             FakeRig rig;
-            ConfigModel model = FilledModel(row.model);
-            model.at("LabelLen").text = c.text;
-            EepromState state;
-            ASSERT_TRUE(UpdatePrinter(row.model, rig.context, model, state));
+            ParamValues values = FilledValues(row.model);
+            SetValue(row.model, values, "LabelLen", c.text);
+            ASSERT_TRUE(UpdatePrinter(row.model, rig.context, values));
             const auto frames = Frames(rig.line.wire);
             EXPECT_EQ(FrameFor(frames, "00"), c.frame);
             EXPECT_EQ(WrittenAddresses(frames).size(), row.writeOrder.size() - (c.frame.empty() ? 1 : 0));
@@ -454,14 +442,12 @@ TEST(Exchange, UnfitValuesSendNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.model.name) + " " + c.control);
         FakeRig rig;
-        ConfigModel model = FilledModel(c.model);
-        model.at(c.control).text = c.text;
-        EepromState state;
-        EXPECT_FALSE(UpdatePrinter(c.model, rig.context, model, state));
+        ParamValues values = FilledValues(c.model);
+        SetValue(c.model, values, c.control, c.text);
+        EXPECT_FALSE(UpdatePrinter(c.model, rig.context, values));
         EXPECT_EQ(rig.line.wire, "");
         EXPECT_EQ(rig.prompt.messages(), std::vector<std::string>{c.message});
         EXPECT_EQ(rig.prompt.shown.at(0).caption, "设备配置");
-        EXPECT_TRUE(model.at("btnSetPrint").enabled);
         EXPECT_EQ(rig.clock.now(), 0);
     }
 }
@@ -472,17 +458,14 @@ TEST(Exchange, AFailedWriteEndsTheUpdateBeforeItsClosingFrames)
         SCOPED_TRACE(row.model.name);
         FakeRig rig;
         rig.line.gone = true;
-        ConfigModel model = FilledModel(row.model);
-        EepromState state;
 
-        EXPECT_FALSE(UpdatePrinter(row.model, rig.context, model, state));
+        EXPECT_FALSE(UpdatePrinter(row.model, rig.context, FilledValues(row.model)));
 
         EXPECT_EQ(rig.prompt.messages(),
                   std::vector<std::string>{std::string(kUpdateFailText) +
                                            "\n/dev/ttyS0: 设备已不在 (已拔出或已关闭)"});
         EXPECT_EQ(WrittenAddresses(Frames(rig.line.wire)).size(), 0u);
         EXPECT_EQ(rig.line.wire.find(STX + "JX00"), std::string::npos);
-        EXPECT_TRUE(model.at("btnSetPrint").enabled);
         EXPECT_EQ(rig.clock.now(), 0);
     }
 }

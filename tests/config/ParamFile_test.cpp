@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "config/ConfigRig.h"
 #include "config/KovaRW.h"
 #include "config/ModelDescription.h"
 #include "platform/AppTexts.h"
@@ -27,45 +28,34 @@ std::string Lines(const std::vector<std::string>& lines)
     return out;
 }
 
-bool Load(const ModelDescription& description, const std::string& bytes, ConfigModel& model, EepromState& state,
+bool Load(const ModelDescription& description, const std::string& bytes, ParamValues& values, EepromState& state,
           RecordingPrompt& prompt)
 {
     TempDir dir;
     const std::string path = dir.file("load.ini");
     WriteBytes(path, bytes);
-    return LoadConfigFile(description, model, state, path, prompt);
+    return LoadConfigFile(description, values, state, path, prompt);
 }
 
-std::string Describe(const ControlValue& v)
+void ExpectSameValues(const ParamValues& expected, const ParamValues& actual)
 {
-    std::string out = "text=" + v.text + " index=" + std::to_string(v.index) +
-                      " checked=" + std::to_string(v.checked) + " enabled=" + std::to_string(v.enabled) +
-                      " items=";
-    for (const std::string& item : v.items)
-        out += item + ",";
-    return out;
+    for (const auto& [address, value] : expected.byAddress)
+        EXPECT_EQ(actual.text(address), value) << AddressText(address);
+    for (const auto& [address, value] : actual.byAddress)
+        EXPECT_NE(expected.find(address), nullptr) << AddressText(address) << " = " << value;
+    EXPECT_EQ(expected.extendedOpen, actual.extendedOpen);
 }
 
-void ExpectSameModel(const ConfigModel& expected, const ConfigModel& actual)
+// Model A's values after a read: every word holds its file default, LabelLen 0190.
+ParamValues DefaultsValuesA()
 {
-    for (const auto& [name, value] : expected.controls) {
-        const ControlValue* other = actual.find(name);
-        ASSERT_NE(other, nullptr) << name;
-        EXPECT_EQ(Describe(value), Describe(*other)) << name;
-    }
-    EXPECT_EQ(expected.controls.size(), actual.controls.size());
-}
-
-// Model A's dialog after a read: every edit holds its file default, LabelLen 0190.
-ConfigModel DefaultsModelA()
-{
-    ConfigModel model = MakeInitialModel(ModelA());
+    ParamValues values = InitialValues(ModelA(), EepromState{});
     for (const ParamEntry& entry : ModelA().table)
         if (entry.kind == ParamKind::Word || entry.kind == ParamKind::Counter)
-            model.at(entry.control).text = std::string(entry.fileDefault);
-    model.at("LabelLen").text = "0190";
-    model.at("MEDIA_SENSITIVE_SET").text = "0001";
-    return model;
+            values.set(entry.address, std::string(entry.fileDefault));
+    SetValue(ModelA(), values, "LabelLen", "0190");
+    SetValue(ModelA(), values, "MEDIA_SENSITIVE_SET", "0001");
+    return values;
 }
 
 // A file holding a value of its own for every section model B reads.
@@ -118,7 +108,7 @@ TEST(ParamFile, ModelAsFreshFileHasEverySectionInSaveOrder)
     TempDir dir;
     const std::string path = dir.file("fresh.ini");
     std::string error;
-    ASSERT_TRUE(SaveConfigFile(ModelA(), DefaultsModelA(), EepromState{}, path, error)) << error;
+    ASSERT_TRUE(SaveConfigFile(ModelA(), DefaultsValuesA(), path, error)) << error;
     const std::string expected = Lines({
         "[Label Len]",
         "LabelLen=0190",
@@ -267,13 +257,13 @@ TEST(ParamFile, ModelAsFreshFileHasEverySectionInSaveOrder)
 TEST(ParamFile, ModelBWritesItsOwnOrderWithBothFlags)
 {
     TempDir dir;
-    ConfigModel model = MakeInitialModel(ModelB());
     EepromState state;
+    ParamValues values = InitialValues(ModelB(), state);
     RecordingPrompt prompt;
-    ASSERT_TRUE(Load(ModelB(), OwnValuesFileB(), model, state, prompt));
+    ASSERT_TRUE(Load(ModelB(), OwnValuesFileB(), values, state, prompt));
     const std::string path = dir.file("b.ini");
     std::string error;
-    ASSERT_TRUE(SaveConfigFile(ModelB(), model, state, path, error)) << error;
+    ASSERT_TRUE(SaveConfigFile(ModelB(), values, path, error)) << error;
     const std::string text = ReadBytes(path);
     const std::vector<std::string> order = {
         "[Label Len]",
@@ -307,55 +297,53 @@ TEST(ParamFile, ModelBWritesItsOwnOrderWithBothFlags)
          {"User Id", "TPH Type", "Printer Type", "Usb Mode", "USB Info", "FLASH NAME"})
         EXPECT_EQ(text.find(absent), std::string::npos) << absent;
 
-    ConfigModel none = MakeInitialModel(ModelB());
-    none.at("RgBaudeRate").index = -1;
+    ParamValues none = InitialValues(ModelB(), EepromState{});
+    none.erase(Row(ModelB(), "RgBaudeRate").address); // no rate chosen
     const std::string path2 = dir.file("none.ini");
-    ASSERT_TRUE(SaveConfigFile(ModelB(), none, EepromState{}, path2, error));
+    ASSERT_TRUE(SaveConfigFile(ModelB(), none, path2, error));
     EXPECT_EQ(ReadBytes(path2).find("BundSet"), std::string::npos);
 }
 
-TEST(ParamFile, SaveThenLoadGivesTheSameModel)
+TEST(ParamFile, SaveThenLoadGivesTheSameValues)
 {
     for (const ModelDescription* description : kModels) {
         SCOPED_TRACE(description->name);
-        ConfigModel model = MakeInitialModel(*description);
-        EepromState state;
+        EepromState state = InitialEepromState(*description);
+        ParamValues values = InitialValues(*description, state);
         // Flag words as a read would leave them, so carried-over bits are in play.
         const std::pair<std::uint8_t, std::string_view> words[] = {
             {0x1D, "A5C3"}, {0x1E, "FF7F"}, {0x1F, "1234"}, {0x20, "00FF"},
             {0x30, "F0F1"}, {0x31, "8001"}, {0x32, "0FF0"}, {0x33, "5AA5"},
         };
         for (const auto& [address, word] : words)
-            ASSERT_TRUE(ShowWord(*description->find(address), word, model, state));
+            ASSERT_TRUE(TakeReadWord(*description, *description->find(address), word, values, state));
         for (const ParamEntry& entry : description->table) {
             if (entry.kind == ParamKind::Word)
-                model.at(entry.control).text = "1" + std::to_string(entry.address + 100);
+                values.set(entry.address, "1" + std::to_string(entry.address + 100));
             if (entry.kind == ParamKind::Counter)
-                model.at(entry.control).text = std::to_string(entry.address * 1000 + 7);
+                values.set(entry.address, std::to_string(entry.address * 1000 + 7));
         }
         if (description == &ModelA()) {
-            model.at("USB_DEVICE_ID").text = "0301";
-            model.at("RgUSBMode").index = 1;
-            model.at("RgPrinterType").index = 0;
-            SetBaud56000(model, state, false);
+            SetValue(*description, values, "USB_DEVICE_ID", "0301");
+            SetValue(*description, values, "RgUSBMode", "0001");
+            SetValue(*description, values, "RgPrinterType", "0000");
+            SetBaud56000(*description, values, state, false);
         }
-        model.at("RgBaudeRate").index = 6;
-        model.at("btnSetPrint").enabled = true;
-        model.at("btnWrintFile").enabled = true;
+        SetValue(*description, values, "RgBaudeRate", BaudCode(6, state.has56000));
 
         TempDir dir;
         const std::string path = dir.file("round.ini");
         std::string error;
-        ASSERT_TRUE(SaveConfigFile(*description, model, state, path, error)) << error;
+        ASSERT_TRUE(SaveConfigFile(*description, values, path, error)) << error;
 
-        ConfigModel loaded = MakeInitialModel(*description);
-        EepromState loadedState;
+        EepromState loadedState = InitialEepromState(*description);
+        ParamValues loaded = InitialValues(*description, loadedState);
         RecordingPrompt prompt;
         ASSERT_TRUE(LoadConfigFile(*description, loaded, loadedState, path, prompt));
         EXPECT_TRUE(prompt.shown.empty());
-        ExpectSameModel(model, loaded);
+        ExpectSameValues(values, loaded);
         for (const auto& [address, word] : words)
-            EXPECT_EQ(loadedState.lastFlagWord(address), BuildFlagWord(*description->find(address), model, state));
+            EXPECT_EQ(WordToHex(loadedState.lastFlagWord(address)), values.text(address));
         EXPECT_EQ(loadedState.has56000, state.has56000);
     }
 }
@@ -364,31 +352,29 @@ TEST(ParamFile, AnEmptyFileLoadsTheDefaults)
 {
     for (const ModelDescription* description : kModels) {
         SCOPED_TRACE(description->name);
-        ConfigModel model = MakeInitialModel(*description);
         EepromState state;
+        ParamValues values = InitialValues(*description, state);
         RecordingPrompt prompt;
-        ASSERT_TRUE(Load(*description, "", model, state, prompt));
+        ASSERT_TRUE(Load(*description, "", values, state, prompt));
         EXPECT_TRUE(prompt.shown.empty());
         for (const ParamEntry& entry : description->table) {
             if (entry.fileExtended || entry.control == "TPH_Sensor_F")
                 continue;
             if (entry.kind == ParamKind::Word || entry.kind == ParamKind::Counter) {
-                EXPECT_EQ(model.at(entry.control).text, entry.fileDefault) << entry.control;
+                EXPECT_EQ(values.text(entry.address), entry.fileDefault) << entry.control;
             }
             if (entry.kind == ParamKind::Flags) {
                 EXPECT_EQ(WordToHex(state.lastFlagWord(entry.address)), entry.fileDefault) << entry.section;
             }
         }
-        EXPECT_EQ(model.at("LabelLen").text, "400");
-        EXPECT_EQ(model.at("TphResolution").text, "50");
-        EXPECT_EQ(model.at("TPH_Sensor_F").text, "00E4");
-        EXPECT_EQ(model.at("RgBaudeRate").index, 2);
-        EXPECT_TRUE(model.at("btnSetPrint").enabled);
-        EXPECT_TRUE(model.at("btnWrintFile").enabled);
+        EXPECT_EQ(Value(*description, values, "LabelLen"), "400");
+        EXPECT_EQ(Value(*description, values, "TphResolution"), "50");
+        EXPECT_EQ(Value(*description, values, "TPH_Sensor_F"), "00E4");
+        EXPECT_EQ(BaudShown(*description, values, state), 2);
     }
 }
 
-TEST(ParamFile, OlderFileDisablesTheExtendedGroup)
+TEST(ParamFile, OlderFileClosesTheExtendedGroup)
 {
     struct Case {
         const char* name;
@@ -403,47 +389,40 @@ TEST(ParamFile, OlderFileDisablesTheExtendedGroup)
          "0190"},
         {"switch present", Lines({"[MEDIA_SENSITIVE_SET]", "MEDIA_SENSITIVE_SET=0001"}), true, "400"},
     };
+    const ModelDescription& a = ModelA();
     for (const Case& c : cases) {
-        ConfigModel model = MakeInitialModel(ModelA());
         EepromState state;
         state.has56000 = true;
+        ParamValues values = InitialValues(a, state);
         RecordingPrompt prompt;
-        ASSERT_TRUE(Load(ModelA(), c.bytes, model, state, prompt)) << c.name;
-        EXPECT_EQ(model.at("MEDIA_SENSER_F_SET").enabled, c.extended) << c.name;
-        EXPECT_EQ(model.at("MEDIA_SENSER_T_SET").text, c.extended ? "0000" : "") << c.name;
-        EXPECT_EQ(model.at("USB_DEVICE_ID").text, c.extended ? "0001" : "") << c.name;
-        EXPECT_EQ(model.at("RgAutoCheck").enabled, c.extended) << c.name;
-        EXPECT_EQ(model.at("RgNibblePart").enabled, c.extended) << c.name;
-        EXPECT_FALSE(model.at("TPHDISTANCERECORD").enabled) << c.name;
-        EXPECT_FALSE(model.at("CUTNORECORD").enabled) << c.name;
-        EXPECT_TRUE(model.at("btnSetPrint").enabled) << c.name;
-        EXPECT_TRUE(model.at("btnWrintFile").enabled) << c.name;
-        // Defaults: 9600 selected, the 56000 item gone.
-        EXPECT_EQ(model.at("RgBaudeRate").index, 2) << c.name;
+        ASSERT_TRUE(Load(a, c.bytes, values, state, prompt)) << c.name;
+        EXPECT_EQ(values.extendedOpen, c.extended) << c.name;
+        EXPECT_EQ(Value(a, values, "MEDIA_SENSER_T_SET"), c.extended ? "0000" : "") << c.name;
+        EXPECT_EQ(Value(a, values, "USB_DEVICE_ID"), c.extended ? "0001" : "") << c.name;
+        // Defaults: 9600 chosen, the 56000 item gone.
+        EXPECT_EQ(BaudShown(a, values, state), 2) << c.name;
         EXPECT_FALSE(state.has56000) << c.name;
-        EXPECT_EQ(model.at("LabelLen").text, c.labelLen) << c.name;
+        EXPECT_EQ(Value(a, values, "LabelLen"), c.labelLen) << c.name;
 
         // A save after an older file writes no extended section.
         TempDir dir;
         const std::string path = dir.file("after.ini");
         std::string error;
-        ASSERT_TRUE(SaveConfigFile(ModelA(), model, state, path, error)) << error;
+        ASSERT_TRUE(SaveConfigFile(a, values, path, error)) << error;
         EXPECT_EQ(ReadBytes(path).find("[MEDIA_SENSER_F_SET]") != std::string::npos, c.extended) << c.name;
         EXPECT_NE(ReadBytes(path).find("[Label Len]"), std::string::npos) << c.name;
     }
 }
 
-TEST(ParamFile, NewerFileEnablesTheGroupAgainButNotTheHistoryEdits)
+TEST(ParamFile, NewerFileOpensTheGroupAgain)
 {
-    ConfigModel model = MakeInitialModel(ModelA());
     EepromState state;
+    ParamValues values = InitialValues(ModelA(), state);
     RecordingPrompt prompt;
-    ASSERT_TRUE(Load(ModelA(), "", model, state, prompt));
-    ASSERT_TRUE(Load(ModelA(), Lines({"[MEDIA_SENSITIVE_SET]", "MEDIA_SENSITIVE_SET=0001"}), model, state, prompt));
-    EXPECT_TRUE(model.at("MEDIA_SENSER_F_SET").enabled);
-    EXPECT_TRUE(model.at("RgAutoCheck").enabled);
-    EXPECT_FALSE(model.at("TPHDISTANCERECORD").enabled);
-    EXPECT_FALSE(model.at("CUTNORECORD").enabled);
+    ASSERT_TRUE(Load(ModelA(), "", values, state, prompt));
+    EXPECT_FALSE(values.extendedOpen);
+    ASSERT_TRUE(Load(ModelA(), Lines({"[MEDIA_SENSITIVE_SET]", "MEDIA_SENSITIVE_SET=0001"}), values, state, prompt));
+    EXPECT_TRUE(values.extendedOpen);
 }
 
 TEST(ParamFile, SensorFFallsBackOnlyWhenItsKeyIsMissing)
@@ -468,11 +447,11 @@ TEST(ParamFile, SensorFFallsBackOnlyWhenItsKeyIsMissing)
     for (const ModelDescription* description : kModels) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(description->name) + " " + c.name);
-            ConfigModel model = MakeInitialModel(*description);
             EepromState state;
+            ParamValues values = InitialValues(*description, state);
             RecordingPrompt prompt;
-            ASSERT_TRUE(Load(*description, Lines(c.lines), model, state, prompt));
-            EXPECT_EQ(model.at("TPH_Sensor_F").text, c.shown);
+            ASSERT_TRUE(Load(*description, Lines(c.lines), values, state, prompt));
+            EXPECT_EQ(Value(*description, values, "TPH_Sensor_F"), c.shown);
         }
     }
 }
@@ -504,13 +483,13 @@ TEST(ParamFile, BaudCharacterSelectsTheItem)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.model.name) + " " + c.lines.back());
-        ConfigModel model = MakeInitialModel(c.model);
-        model.at("RgBaudeRate").index = 4;
         EepromState state;
+        ParamValues values = InitialValues(c.model, state);
+        SetValue(c.model, values, "RgBaudeRate", BaudCode(4, state.has56000));
         RecordingPrompt prompt;
-        ASSERT_TRUE(Load(c.model, Lines(c.lines), model, state, prompt));
+        ASSERT_TRUE(Load(c.model, Lines(c.lines), values, state, prompt));
         EXPECT_EQ(state.has56000, c.has56000);
-        EXPECT_EQ(model.at("RgBaudeRate").index, c.index);
+        EXPECT_EQ(BaudShown(c.model, values, state), c.index);
     }
 }
 
@@ -520,7 +499,7 @@ TEST(ParamFile, NonHexFlagWordStopsTheLoadNamingItsSection)
         const ModelDescription& model;
         std::vector<std::string> lines;
         std::string section;
-        std::string later;      // a control the load reaches after the flag word
+        std::string later;      // a parameter the load reaches after the flag word
         std::string laterText;  // its text then
     };
     const Case cases[] = {
@@ -535,16 +514,18 @@ TEST(ParamFile, NonHexFlagWordStopsTheLoadNamingItsSection)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.model.name) + " " + c.section);
-        ConfigModel model = MakeInitialModel(c.model);
         EepromState state;
+        ParamValues values = InitialValues(c.model, state);
         RecordingPrompt prompt;
-        EXPECT_FALSE(Load(c.model, Lines(c.lines), model, state, prompt));
+        EXPECT_FALSE(Load(c.model, Lines(c.lines), values, state, prompt));
         ASSERT_EQ(prompt.messages().size(), 1u);
         EXPECT_NE(prompt.messages()[0].find("\"" + c.section + "\""), std::string::npos) << prompt.messages()[0];
         EXPECT_EQ(prompt.shown[0].caption, "设备配置");
-        EXPECT_EQ(model.at("LabelLen").text, "0190");
-        EXPECT_EQ(model.at(c.later).text, c.laterText);
-        EXPECT_EQ(model.at("MEDIA_SENSITIVE_SET").text, "");
+        EXPECT_EQ(Value(c.model, values, "LabelLen"), "0190");
+        EXPECT_EQ(Value(c.model, values, c.later), c.laterText);
+        if (&c.model == &ModelA()) {
+            EXPECT_EQ(Value(c.model, values, "MEDIA_SENSITIVE_SET"), "");
+        }
     }
 }
 
@@ -574,12 +555,11 @@ TEST(ParamFile, AValueThatCannotGoOutAsItIsStopsTheLoad)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines.back());
-        ConfigModel model = MakeInitialModel(c.model);
         EepromState state;
+        ParamValues values = InitialValues(c.model, state);
         RecordingPrompt prompt;
-        EXPECT_FALSE(Load(c.model, Lines(c.lines), model, state, prompt));
+        EXPECT_FALSE(Load(c.model, Lines(c.lines), values, state, prompt));
         EXPECT_EQ(prompt.messages(), std::vector<std::string>{c.message});
-        EXPECT_FALSE(model.at("btnSetPrint").enabled);
     }
 }
 
@@ -622,44 +602,46 @@ TEST(ParamFile, ACheckTellsWhatAFileHoldsForAModel)
 
 TEST(ParamFile, ModelBNeverLoadsItsTwoFileFlags)
 {
-    ConfigModel model = MakeInitialModel(ModelB());
     EepromState state;
+    ParamValues values = InitialValues(ModelB(), state);
     RecordingPrompt prompt;
-    ASSERT_TRUE(Load(ModelB(), Lines({"[FLAG1]", "FLAG1=1234", "[FLAG2]", "FLAG2=5678"}), model, state, prompt));
-    EXPECT_EQ(model.at("Flag1").text, "");
-    EXPECT_EQ(model.at("FLAG2").text, "");
+    ASSERT_TRUE(Load(ModelB(), Lines({"[FLAG1]", "FLAG1=1234", "[FLAG2]", "FLAG2=5678"}), values, state, prompt));
+    IniFile saved;
+    StoreConfig(ModelB(), values, saved);
+    EXPECT_EQ(saved.read("FLAG1", "FLAG1", "?"), "");
+    EXPECT_EQ(saved.read("FLAG2", "FLAG2", "?"), "");
 }
 
 TEST(ParamFile, FilesPassBetweenTheTwoModels)
 {
     TempDir dir;
-    ConfigModel b = MakeInitialModel(ModelB());
     EepromState bState;
+    ParamValues b = InitialValues(ModelB(), bState);
     RecordingPrompt prompt;
     ASSERT_TRUE(Load(ModelB(), OwnValuesFileB(), b, bState, prompt));
     const std::string fromB = dir.file("fromb.ini");
     std::string error;
-    ASSERT_TRUE(SaveConfigFile(ModelB(), b, bState, fromB, error)) << error;
+    ASSERT_TRUE(SaveConfigFile(ModelB(), b, fromB, error)) << error;
 
-    ConfigModel a = MakeInitialModel(ModelA());
     EepromState aState;
+    ParamValues a = InitialValues(ModelA(), aState);
     ASSERT_TRUE(LoadConfigFile(ModelA(), a, aState, fromB, prompt));
     EXPECT_TRUE(prompt.shown.empty());
     for (const ParamEntry& entry : ModelB().table)
         if (entry.kind == ParamKind::Word || entry.kind == ParamKind::Counter) {
-            EXPECT_EQ(a.at(entry.control).text, b.at(entry.control).text) << entry.control;
+            EXPECT_EQ(Value(ModelA(), a, entry.control), b.text(entry.address)) << entry.control;
         }
-    EXPECT_EQ(a.at("RgBaudeRate").index, b.at("RgBaudeRate").index);
+    EXPECT_EQ(BaudShown(ModelA(), a, aState), BaudShown(ModelB(), b, bState));
     for (std::uint8_t address : kFlagAddresses)
         EXPECT_EQ(aState.lastFlagWord(address), bState.lastFlagWord(address)) << int(address);
 
     const std::string fromA = dir.file("froma.ini");
-    ASSERT_TRUE(SaveConfigFile(ModelA(), a, aState, fromA, error)) << error;
-    ConfigModel back = MakeInitialModel(ModelB());
+    ASSERT_TRUE(SaveConfigFile(ModelA(), a, fromA, error)) << error;
     EepromState backState;
+    ParamValues back = InitialValues(ModelB(), backState);
     ASSERT_TRUE(LoadConfigFile(ModelB(), back, backState, fromA, prompt));
     EXPECT_TRUE(prompt.shown.empty());
-    ExpectSameModel(b, back);
+    ExpectSameValues(b, back);
     for (std::uint8_t address : kFlagAddresses)
         EXPECT_EQ(backState.lastFlagWord(address), bState.lastFlagWord(address)) << int(address);
 }
@@ -668,17 +650,17 @@ TEST(ParamFile, SavingOverAHandEditedFileKeepsEveryOtherByte)
 {
     TempDir dir;
     const std::string path = dir.file("edited.ini");
-    ConfigModel model = DefaultsModelA();
+    ParamValues values = DefaultsValuesA();
     std::string error;
-    ASSERT_TRUE(SaveConfigFile(ModelA(), model, EepromState{}, path, error)) << error;
+    ASSERT_TRUE(SaveConfigFile(ModelA(), values, path, error)) << error;
 
     std::string edited = "; kept by hand\r\n[Other]\nfoo=bar\n\r\n" + ReadBytes(path);
     const std::string from = "LabelLen=0190\r\n";
     edited.replace(edited.find(from), from.size(), "LabelLen=0190\r\n; note\nExtra=1\r\n");
     WriteBytes(path, edited);
 
-    model.at("LabelLen").text = "0200";
-    ASSERT_TRUE(SaveConfigFile(ModelA(), model, EepromState{}, path, error)) << error;
+    SetValue(ModelA(), values, "LabelLen", "0200");
+    ASSERT_TRUE(SaveConfigFile(ModelA(), values, path, error)) << error;
     std::string expected = edited;
     expected.replace(expected.find("LabelLen=0190"), 13, "LabelLen=0200");
     EXPECT_EQ(ReadBytes(path), expected);
@@ -703,7 +685,7 @@ TEST(ParamFile, WriteAsksWithTheModelsFilterAndAppendsTheExtension)
             TempDir dir;
             RecordingPrompt prompt;
             prompt.files.push_back(FileChoice{dir.file(c.typed), c.filter});
-            EXPECT_TRUE(WriteParamFile(*description, MakeInitialModel(*description), EepromState{}, prompt));
+            EXPECT_TRUE(WriteParamFile(*description, InitialValues(*description, EepromState{}), prompt));
             ASSERT_EQ(prompt.shown.size(), 1u);
             EXPECT_EQ(prompt.shown[0].kind, "save");
             EXPECT_EQ(prompt.shown[0].text, description == &ModelA()
@@ -712,7 +694,7 @@ TEST(ParamFile, WriteAsksWithTheModelsFilterAndAppendsTheExtension)
             EXPECT_TRUE(fs::exists(dir.file(c.saved))) << c.saved;
         }
         RecordingPrompt cancel;
-        EXPECT_FALSE(WriteParamFile(*description, MakeInitialModel(*description), EepromState{}, cancel));
+        EXPECT_FALSE(WriteParamFile(*description, InitialValues(*description, EepromState{}), cancel));
     }
 }
 
@@ -724,12 +706,12 @@ TEST(ParamFile, ReadNeedsAnOpenPort)
     for (const ModelDescription* description : kModels) {
         for (const bool opened : {false, true}) {
             SCOPED_TRACE(std::string(description->name) + (opened ? " open" : " closed"));
-            ConfigModel model = MakeInitialModel(*description);
             EepromState state;
+            ParamValues values = InitialValues(*description, state);
             RecordingPrompt prompt;
             prompt.files.push_back(FileChoice{path, 0});
-            EXPECT_EQ(ReadParamFile(*description, model, state, opened, prompt), opened);
-            EXPECT_EQ(model.at("LabelLen").text, opened ? "0190" : "");
+            EXPECT_EQ(ReadParamFile(*description, values, state, opened, prompt), opened);
+            EXPECT_EQ(Value(*description, values, "LabelLen"), opened ? "0190" : "");
             ASSERT_EQ(prompt.shown.size(), 1u);
             if (opened) {
                 EXPECT_EQ(prompt.shown[0].kind, "open");

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "config/ConfigModel.h"
+#include "config/ConfigRig.h"
 #include "config/ModelDescription.h"
+#include "config/ParamFile.h"
+#include "config/ParamValues.h"
 
 namespace kova::test {
 namespace {
@@ -20,19 +22,43 @@ const ParamEntry& Entry(const ModelDescription& model, std::uint8_t address)
     return *entry;
 }
 
-std::string Selected(const ConfigModel& model, std::string_view control)
+// The item the dialog shows for a field of a flag word, a choice or the baud
+// rate; "<none>" when it shows none.
+std::string Selected(const ModelDescription& description, const ParamValues& values, const EepromState& state,
+                     std::string_view name)
 {
-    const ControlValue* value = model.find(control);
-    if (value == nullptr || value->index < 0 || value->index >= static_cast<int>(value->items.size()))
+    const ParamEntry& entry = Row(description, name);
+    int item = -1;
+    std::vector<std::string_view> items;
+    if (entry.kind == ParamKind::Baud) {
+        item = BaudShown(description, values, state);
+        items = BaudItems(description, state.has56000);
+    } else if (entry.kind == ParamKind::Choice) {
+        item = ChoiceItem(values.text(entry.address));
+        items.assign(entry.items.begin(), entry.items.end());
+    } else {
+        for (const FlagField& field : entry.fields)
+            if (field.control == name) {
+                item = Field(description, values, name).item;
+                const auto fieldItems = FieldItems(field);
+                items.assign(fieldItems.begin(), fieldItems.end());
+            }
+    }
+    if (item < 0 || item >= static_cast<int>(items.size()))
         return "<none>";
-    return value->items[static_cast<std::size_t>(value->index)];
+    return std::string(items[static_cast<std::size_t>(item)]);
 }
 
+// The words an update sends for the parameter at address alone.
 std::vector<AddressedWord> Take(const ModelDescription& description, std::uint8_t address,
-                                const ConfigModel& model, const EepromState& state)
+                                const ParamValues& values)
 {
     std::vector<AddressedWord> out;
-    EXPECT_TRUE(TakeWords(Entry(description, address), model, state, out));
+    std::string failure;
+    const ParamEntry* only = &Entry(description, address);
+    EXPECT_TRUE(TakeUpdateWords(description, values, out, failure,
+                                [only](const ParamEntry& entry) { return &entry == only; }))
+        << failure;
     return out;
 }
 
@@ -67,18 +93,9 @@ TEST(ParamTableA, ControlNamesAreUniqueAndFileKeysToo)
 
 TEST(ParamTableA, AnUpdateWritesAtMostSixtyEightWords)
 {
-    const ConfigModel model = MakeInitialModel(ModelA());
-    EepromState state;
     std::vector<AddressedWord> out;
-    for (const ParamEntry& entry : ModelA().table) {
-        if (entry.kind == ParamKind::Counter && entry.written) {
-            ConfigModel withCount = model;
-            withCount.at(entry.control).text = "0";
-            EXPECT_TRUE(TakeWords(entry, withCount, state, out));
-        } else {
-            EXPECT_TRUE(TakeWords(entry, model, state, out));
-        }
-    }
+    std::string failure;
+    ASSERT_TRUE(TakeUpdateWords(ModelA(), FilledValues(ModelA()), out, failure)) << failure;
     EXPECT_EQ(out.size(), 68u);
     std::set<int> addresses;
     for (const AddressedWord& word : out)
@@ -216,53 +233,45 @@ TEST(ParamTableA, FileSectionsKeysAndDefaults)
     }
 }
 
-TEST(ParamTableA, InitialControlStates)
+TEST(ParamTableA, InitialValues)
 {
     struct Case {
-        std::string_view control;
-        std::string_view selected; // empty for check boxes and edits
+        std::string_view name;
+        std::string_view selected; // empty for check boxes
         bool checked;
-        bool enabled;
     };
     const Case cases[] = {
-        {"RgPrnMode", "热转印", false, true},
-        {"RgOutPaperMode", "切刀 ", false, true},
-        {"RgTagMode", "标记/距离 ", false, true},
-        {"CbDoubleBufPrint", "", false, true},
-        {"CbSerilCheck", "", true, true},
-        {"CbRealTimeAllow", "", true, true},
-        {"CbDynicCheck", "", true, true},
-        {"RgSystemUnit", "毫米", false, true},
-        {"RgParity", "无校验", false, true},
-        {"RgTagSensor", "反射", false, true},
-        {"RgExistSensorType", "透射", false, true},
-        {"RgAutoCheck", "关闭", false, true},
-        {"RgCutType", "类型2", false, true},
-        {"RgSensorSet", "单反射安装", false, true},
-        {"RgBaudeRate", "9600", false, true},
-        {"RgUSBMode", "API模式", false, true},
-        {"RgPrinterType", "以往自动校验控制方法", false, true},
-        {"PrintTicketNumber", "", false, false},
-        {"PrintDistanceRecord", "", false, false},
-        {"TPHDISTANCERECORD", "", false, false},
-        {"CUTNORECORD", "", false, false},
-        {"MEDIA_SENSITIVE_SET", "", false, true},
-        {"btnReadPrint", "", false, true},
-        {"btnSetPrint", "", false, false},
-        {"btnReadFile", "", false, true},
-        {"btnWrintFile", "", false, false},
+        {"RgPrnMode", "热转印", false},
+        {"RgOutPaperMode", "切刀 ", false},
+        {"RgTagMode", "标记/距离 ", false},
+        {"CbDoubleBufPrint", "", false},
+        {"CbSerilCheck", "", true},
+        {"CbRealTimeAllow", "", true},
+        {"CbDynicCheck", "", true},
+        {"RgSystemUnit", "毫米", false},
+        {"RgParity", "无校验", false},
+        {"RgTagSensor", "反射", false},
+        {"RgExistSensorType", "透射", false},
+        {"RgAutoCheck", "关闭", false},
+        {"RgCutType", "类型2", false},
+        {"RgSensorSet", "单反射安装", false},
+        {"RgBaudeRate", "9600", false},
+        {"RgUSBMode", "API模式", false},
+        {"RgPrinterType", "以往自动校验控制方法", false},
     };
-    const ConfigModel model = MakeInitialModel(ModelA());
+    const EepromState state = InitialEepromState(ModelA());
+    const ParamValues values = InitialValues(ModelA(), state);
     for (const Case& c : cases) {
-        const ControlValue* value = model.find(c.control);
-        ASSERT_NE(value, nullptr) << c.control;
         if (!c.selected.empty()) {
-            EXPECT_EQ(Selected(model, c.control), c.selected) << c.control;
+            EXPECT_EQ(Selected(ModelA(), values, state, c.name), c.selected) << c.name;
+        } else {
+            EXPECT_EQ(Field(ModelA(), values, c.name).checked, c.checked) << c.name;
         }
-        EXPECT_EQ(value->checked, c.checked) << c.control;
-        EXPECT_EQ(value->enabled, c.enabled) << c.control;
     }
-    EXPECT_EQ(model.find("RgBaudeRate")->items.size(), 8u);
+    for (std::string_view edit : {"PrintTicketNumber", "LabelLen", "MEDIA_SENSITIVE_SET"})
+        EXPECT_EQ(Value(ModelA(), values, edit), "") << edit;
+    EXPECT_TRUE(values.extendedOpen);
+    EXPECT_EQ(BaudItems(ModelA(), state.has56000).size(), 8u);
 }
 
 TEST(ParamTableA, FlagWordsShowInTheirControls)
@@ -303,13 +312,13 @@ TEST(ParamTableA, FlagWordsShowInTheirControls)
         {0x33, "ff01", "RgNibblePart", "开启", false},
     };
     for (const Case& c : cases) {
-        ConfigModel model = MakeInitialModel(ModelA());
         EepromState state;
-        ASSERT_TRUE(ShowWord(Entry(ModelA(), c.address), c.word, model, state)) << c.word;
+        ParamValues values = InitialValues(ModelA(), state);
+        ASSERT_TRUE(TakeReadWord(ModelA(), Entry(ModelA(), c.address), c.word, values, state)) << c.word;
         if (c.selected.empty()) {
-            EXPECT_EQ(model.find(c.control)->checked, c.checked) << c.control << " " << c.word;
+            EXPECT_EQ(Field(ModelA(), values, c.control).checked, c.checked) << c.control << " " << c.word;
         } else {
-            EXPECT_EQ(Selected(model, c.control), c.selected) << c.control << " " << c.word;
+            EXPECT_EQ(Selected(ModelA(), values, state, c.control), c.selected) << c.control << " " << c.word;
         }
     }
 }
@@ -343,46 +352,43 @@ TEST(ParamTableA, FlagWordsAreRebuiltWithTheirKeepMasks)
         {0x33, "5AFF", "RgCSMode", 0, "5ABF"},
     };
     for (const Case& c : cases) {
-        ConfigModel model = MakeInitialModel(ModelA());
         EepromState state;
-        ASSERT_TRUE(ShowWord(Entry(ModelA(), c.address), c.read, model, state));
-        if (!c.control.empty()) {
-            ControlValue& control = model.at(c.control);
-            if (control.items.empty())
-                control.checked = c.index != 0;
-            else
-                control.index = c.index;
-        }
+        ParamValues values = InitialValues(ModelA(), state);
+        ASSERT_TRUE(TakeReadWord(ModelA(), Entry(ModelA(), c.address), c.read, values, state));
+        if (!c.control.empty())
+            SetField(ModelA(), values, state, c.control, FieldChoice{c.index, c.index != 0});
         const std::vector<AddressedWord> expected = {{c.address, std::string(c.written)}};
-        EXPECT_EQ(Take(ModelA(), c.address, model, state), expected) << int(c.address) << " " << c.read;
+        EXPECT_EQ(Take(ModelA(), c.address, values), expected) << int(c.address) << " " << c.read;
     }
 }
 
-TEST(ParamTableA, FlagWordsStartFromTheControlsAndZero)
+TEST(ParamTableA, FlagWordsStartFromTheFieldsAndTheLastWord)
 {
-    const ConfigModel model = MakeInitialModel(ModelA());
-    const EepromState state;
+    EepromState state;
+    ParamValues values = InitialValues(ModelA(), state);
     // 0x1D: thermal transfer, continuous, cutter, double buffer off, mark/distance.
-    EXPECT_EQ(BuildFlagWord(Entry(ModelA(), 0x1D), model, state), 0x00CA);
+    EXPECT_EQ(values.text(0x1D), "00CA");
     // 0x1E: serial check on, real-time allowed (inverted), millimetres.
-    EXPECT_EQ(BuildFlagWord(Entry(ModelA(), 0x1E), model, state), 0x0080);
-    EXPECT_EQ(BuildFlagWord(Entry(ModelA(), 0x20), model, state), 0x0000);
+    EXPECT_EQ(values.text(0x1E), "0080");
+    EXPECT_EQ(values.text(0x20), "0000");
+    // A later dialog keeps the bits no field stores from the word last read.
+    state.lastFlagWords[0x20] = 0xA000;
+    values = InitialValues(ModelA(), state);
+    EXPECT_EQ(values.text(0x20), "A000");
 }
 
 TEST(ParamTableA, NonHexNumbersAreRefusedWithoutChange)
 {
     for (std::uint8_t address :
          {std::uint8_t{0x1D}, std::uint8_t{0x20}, std::uint8_t{0x44}, std::uint8_t{0x45}}) {
-        ConfigModel model = MakeInitialModel(ModelA());
         EepromState state;
         state.lastFlagWords[address] = 0x1234;
-        const ConfigModel before = model;
-        EXPECT_FALSE(ShowWord(Entry(ModelA(), address), "zz", model, state)) << int(address);
-        EXPECT_FALSE(ShowWord(Entry(ModelA(), address), "", model, state)) << int(address);
+        ParamValues values = InitialValues(ModelA(), state);
+        const ParamValues before = values;
+        EXPECT_FALSE(TakeReadWord(ModelA(), Entry(ModelA(), address), "zz", values, state)) << int(address);
+        EXPECT_FALSE(TakeReadWord(ModelA(), Entry(ModelA(), address), "", values, state)) << int(address);
         EXPECT_EQ(state.lastFlagWord(address), 0x1234);
-        EXPECT_EQ(model.controls.size(), before.controls.size());
-        for (const auto& [name, value] : before.controls)
-            EXPECT_EQ(model.find(name)->index, value.index) << name;
+        EXPECT_EQ(values, before);
     }
 }
 
@@ -394,12 +400,10 @@ TEST(ParamTableA, WordEditsPassTextThrough)
     };
     const Case cases[] = {{0x00, "0190"}, {0x18, "00ab"}, {0x50, "ABCDEF"}, {0x42, ""}, {0x4E, "0045"}};
     for (const Case& c : cases) {
-        ConfigModel model = MakeInitialModel(ModelA());
         EepromState state;
-        ASSERT_TRUE(ShowWord(Entry(ModelA(), c.address), c.text, model, state));
-        EXPECT_EQ(model.find(Entry(ModelA(), c.address).control)->text, c.text);
-        const std::vector<AddressedWord> expected = {{c.address, std::string(c.text)}};
-        EXPECT_EQ(Take(ModelA(), c.address, model, state), expected);
+        ParamValues values = InitialValues(ModelA(), state);
+        ASSERT_TRUE(TakeReadWord(ModelA(), Entry(ModelA(), c.address), c.text, values, state));
+        EXPECT_EQ(values.text(c.address), c.text);
     }
 }
 
@@ -416,12 +420,12 @@ TEST(ParamTableA, WholeWordChoices)
         {0x45, "0000", 0, "0000"}, {0x45, "8000", 1, "0001"},
     };
     for (const Case& c : cases) {
-        ConfigModel model = MakeInitialModel(ModelA());
         EepromState state;
-        ASSERT_TRUE(ShowWord(Entry(ModelA(), c.address), c.read, model, state));
-        EXPECT_EQ(model.find(Entry(ModelA(), c.address).control)->index, c.index) << c.read;
+        ParamValues values = InitialValues(ModelA(), state);
+        ASSERT_TRUE(TakeReadWord(ModelA(), Entry(ModelA(), c.address), c.read, values, state));
+        EXPECT_EQ(ChoiceItem(values.text(c.address)), c.index) << c.read;
         const std::vector<AddressedWord> expected = {{c.address, std::string(c.written)}};
-        EXPECT_EQ(Take(ModelA(), c.address, model, state), expected);
+        EXPECT_EQ(Take(ModelA(), c.address, values), expected);
     }
 }
 
@@ -449,16 +453,16 @@ TEST(ParamTableA, CountersAreShownFromTwoWords)
         {"CUTNORECORD", "0000", "FFFF", "", "4294901760"},
     };
     for (const Case& c : cases) {
-        ConfigModel model = MakeInitialModel(ModelA());
-        model.at("TphResolution").text = std::string(c.resolution);
-        ASSERT_TRUE(ShowCounter(*ModelA().find(c.control), c.low, c.high, model));
-        EXPECT_EQ(model.find(c.control)->text, c.shown) << c.control << " " << c.low << c.high;
+        ParamValues values;
+        SetValue(ModelA(), values, "TphResolution", std::string(c.resolution));
+        ASSERT_TRUE(TakeReadCounter(ModelA(), *ModelA().find(c.control), c.low, c.high, values));
+        EXPECT_EQ(Value(ModelA(), values, c.control), c.shown) << c.control << " " << c.low << c.high;
     }
-    ConfigModel model = MakeInitialModel(ModelA());
-    model.at("PrintTicketNumber").text = "7";
-    EXPECT_FALSE(ShowCounter(*ModelA().find("PrintTicketNumber"), "12G4", "0000", model));
-    EXPECT_FALSE(ShowCounter(*ModelA().find("PrintTicketNumber"), "0000", "", model));
-    EXPECT_EQ(model.find("PrintTicketNumber")->text, "7");
+    ParamValues values;
+    SetValue(ModelA(), values, "PrintTicketNumber", "7");
+    EXPECT_FALSE(TakeReadCounter(ModelA(), *ModelA().find("PrintTicketNumber"), "12G4", "0000", values));
+    EXPECT_FALSE(TakeReadCounter(ModelA(), *ModelA().find("PrintTicketNumber"), "0000", "", values));
+    EXPECT_EQ(Value(ModelA(), values, "PrintTicketNumber"), "7");
 }
 
 TEST(ParamTableA, OnlyTheSheetCountIsWrittenBack)
@@ -471,25 +475,30 @@ TEST(ParamTableA, OnlyTheSheetCountIsWrittenBack)
     const std::vector<Case> cases = {
         {"70000", true, {{0x0A, "1170"}, {0x0B, "0001"}}},
         {"0", true, {{0x0A, "0000"}, {0x0B, "0000"}}},
+        {"+12", true, {{0x0A, "000C"}, {0x0B, "0000"}}},
         {"4294967295", true, {{0x0A, "FFFF"}, {0x0B, "FFFF"}}},
-        {"4294967296", true, {{0x0A, "0000"}, {0x0B, "0000"}}},
-        {"-1", true, {{0x0A, "FFFF"}, {0x0B, "FFFF"}}},
+        {"4294967296", false, {}}, // never wrapped
+        {"-1", false, {}},
         {"", false, {}},
         {"12a", false, {}},
         {"0x10", false, {}},
     };
     for (const Case& c : cases) {
-        ConfigModel model = MakeInitialModel(ModelA());
-        EepromState state;
-        model.at("PrintTicketNumber").text = std::string(c.text);
+        ParamValues values;
+        SetValue(ModelA(), values, "PrintTicketNumber", std::string(c.text));
         std::vector<AddressedWord> out;
-        EXPECT_EQ(TakeWords(Entry(ModelA(), 0x0A), model, state, out), c.ok) << c.text;
+        std::string failure;
+        const ParamEntry* sheets = &Entry(ModelA(), 0x0A);
+        EXPECT_EQ(TakeUpdateWords(ModelA(), values, out, failure,
+                                  [sheets](const ParamEntry& entry) { return &entry == sheets; }),
+                  c.ok)
+            << c.text;
         EXPECT_EQ(out, c.written) << c.text;
     }
     for (std::uint8_t address : {std::uint8_t{0x0C}, std::uint8_t{0x4A}, std::uint8_t{0x4C}}) {
-        ConfigModel model = MakeInitialModel(ModelA());
-        model.at(Entry(ModelA(), address).control).text = "123";
-        EXPECT_TRUE(Take(ModelA(), address, model, EepromState{}).empty()) << int(address);
+        ParamValues values;
+        values.set(address, "123");
+        EXPECT_TRUE(Take(ModelA(), address, values).empty()) << int(address);
     }
 }
 
@@ -503,11 +512,11 @@ TEST(ParamTableA, UsbDeviceIdDecidesThe56000Item)
                           {"5001", false}, {"", false},    {"0", false}, {"020", true}};
     for (const Case& c : cases) {
         for (bool before : {false, true}) {
-            ConfigModel model = MakeInitialModel(ModelA());
             EepromState state;
-            SetBaud56000(model, state, before);
-            ApplyUsbDeviceId(model, state, c.usbInfo);
-            const auto& items = model.find("RgBaudeRate")->items;
+            state.has56000 = before;
+            ParamValues values = InitialValues(ModelA(), state);
+            ASSERT_TRUE(TakeReadWord(ModelA(), Entry(ModelA(), 0x40), c.usbInfo, values, state));
+            const auto items = BaudItems(ModelA(), state.has56000);
             EXPECT_EQ(state.has56000, c.has56000) << c.usbInfo;
             ASSERT_EQ(items.size(), c.has56000 ? 8u : 7u) << c.usbInfo;
             EXPECT_EQ(items[5], c.has56000 ? "56000" : "57600") << c.usbInfo;
@@ -530,12 +539,12 @@ TEST(ParamTableA, BaudWordIsDecodedByTheListInForce)
         {"0501", "000a", "19200"},  {"0401", "0010", "19200"},  {"0401", "False", "19200"},
     };
     for (const Case& c : cases) {
-        ConfigModel model = MakeInitialModel(ModelA());
         EepromState state;
-        ApplyUsbDeviceId(model, state, c.usbInfo);
-        model.at("RgBaudeRate").index = 3;
-        ASSERT_TRUE(ShowWord(Entry(ModelA(), 0x21), c.word, model, state));
-        EXPECT_EQ(Selected(model, "RgBaudeRate"), c.selected) << c.usbInfo << " " << c.word;
+        ParamValues values = InitialValues(ModelA(), state);
+        ASSERT_TRUE(TakeReadWord(ModelA(), Entry(ModelA(), 0x40), c.usbInfo, values, state));
+        values.set(0x21, BaudCode(3, state.has56000));
+        ASSERT_TRUE(TakeReadWord(ModelA(), Entry(ModelA(), 0x21), c.word, values, state));
+        EXPECT_EQ(Selected(ModelA(), values, state, "RgBaudeRate"), c.selected) << c.usbInfo << " " << c.word;
     }
 }
 
@@ -553,15 +562,18 @@ TEST(ParamTableA, BaudCodeIsWrittenByTheSelectedItem)
         {"0401", 2, "0007", "7"}, {"0401", -1, "", ""},
     };
     for (const Case& c : cases) {
-        ConfigModel model = MakeInitialModel(ModelA());
         EepromState state;
-        ApplyUsbDeviceId(model, state, c.usbInfo);
-        model.at("RgBaudeRate").index = c.index;
+        ParamValues values = InitialValues(ModelA(), state);
+        ASSERT_TRUE(TakeReadWord(ModelA(), Entry(ModelA(), 0x40), c.usbInfo, values, state));
+        if (const std::string code = BaudCode(c.index, state.has56000); code.empty())
+            values.erase(0x21);
+        else
+            values.set(0x21, code);
         std::vector<AddressedWord> expected;
         if (!c.code.empty())
             expected.push_back({0x21, std::string(c.code)});
-        EXPECT_EQ(Take(ModelA(), 0x21, model, state), expected) << c.usbInfo << " " << c.index;
-        EXPECT_EQ(BaudFileChar(model, state), c.fileChar);
+        EXPECT_EQ(Take(ModelA(), 0x21, values), expected) << c.usbInfo << " " << c.index;
+        EXPECT_EQ(BaudFileChar(values.text(0x21)), c.fileChar);
     }
 }
 
@@ -581,42 +593,33 @@ TEST(ParamTableA, FileBaudSetsThe56000ItemAndSelects)
         {"", "", false, "19200"},
     };
     for (const Case& c : cases) {
-        ConfigModel model = MakeInitialModel(ModelA());
         EepromState state;
-        model.at("RgBaudeRate").index = 3;
-        ApplyFileBaud(ModelA(), model, state, c.usbInfo, c.bundSet);
+        ParamValues values = InitialValues(ModelA(), state);
+        values.set(0x21, BaudCode(3, state.has56000));
+        IniFile ini;
+        ini.write("USB Info", "USBInfo", std::string(c.usbInfo));
+        ini.write("Bund Set", "BundSet", std::string(c.bundSet));
+        LoadFileBaud(ModelA(), values, state, ini);
         EXPECT_EQ(state.has56000, c.has56000) << c.usbInfo << " " << c.bundSet;
-        EXPECT_EQ(model.find("RgBaudeRate")->items.size(), c.has56000 ? 8u : 7u);
-        EXPECT_EQ(Selected(model, "RgBaudeRate"), c.selected) << c.usbInfo << " " << c.bundSet;
+        EXPECT_EQ(BaudItems(ModelA(), state.has56000).size(), c.has56000 ? 8u : 7u);
+        EXPECT_EQ(Selected(ModelA(), values, state, "RgBaudeRate"), c.selected) << c.usbInfo << " " << c.bundSet;
     }
 }
 
-TEST(ParamTableA, ExtendedEditsAndThePrintHeadTypeAreWrittenOnlyWhileEnabled)
+TEST(ParamTableA, ExtendedEditsAndThePrintHeadTypeAreWrittenOnlyWhileTheGroupIsOpen)
 {
-    std::map<std::string_view, std::string_view> gates;
+    std::set<std::string_view> gated;
     for (const ParamEntry& entry : ModelA().table) {
-        if (!entry.writeGate.empty())
-            gates[entry.control] = entry.writeGate;
+        if (entry.gated)
+            gated.insert(entry.control);
     }
-    const std::map<std::string_view, std::string_view> expected = {
-        {"MEDIA_SENSITIVE_SET", "MEDIA_SENSITIVE_SET"},
-        {"MEDIA_SENSER_F_SET", "MEDIA_SENSER_F_SET"},
-        {"MEDIA_SENSER_T_SET", "MEDIA_SENSER_T_SET"},
-        {"EdTPHType", "MEDIA_SENSER_T_SET"},
-        {"CON_MEDIA_FLAG_AD_T", "CON_MEDIA_FLAG_AD_T"},
-        {"CON_MEDIA_FLAG_AD_F", "CON_MEDIA_FLAG_AD_F"},
-        {"NOC_MEDIA_FLAG_AD_T", "NOC_MEDIA_FLAG_AD_T"},
-        {"NOC_MEDIA_FLAG_AD_F", "NOC_MEDIA_FLAG_AD_F"},
-        {"LABEL_LENGTH_T", "LABEL_LENGTH_T"},
-        {"LABEL_LENGTH_F", "LABEL_LENGTH_F"},
-        {"GAP_LENGTH_F", "GAP_LENGTH_F"},
-        {"GAP_LENGTH_T", "GAP_LENGTH_T"},
-        {"Flag1", "Flag1"},
-        {"FLAG2", "FLAG2"},
-        {"USB_DEVICE_ID", "USB_DEVICE_ID"},
-        {"EXIST_JUDGE_VAL", "EXIST_JUDGE_VAL"},
-        {"RBN_JUDGE_VAL", "RBN_JUDGE_VAL"}};
-    EXPECT_EQ(gates, expected);
+    const std::set<std::string_view> expected = {
+        "MEDIA_SENSITIVE_SET", "MEDIA_SENSER_F_SET",  "MEDIA_SENSER_T_SET",  "EdTPHType",
+        "CON_MEDIA_FLAG_AD_T", "CON_MEDIA_FLAG_AD_F", "NOC_MEDIA_FLAG_AD_T", "NOC_MEDIA_FLAG_AD_F",
+        "LABEL_LENGTH_T",      "LABEL_LENGTH_F",      "GAP_LENGTH_F",        "GAP_LENGTH_T",
+        "Flag1",               "FLAG2",               "USB_DEVICE_ID",       "EXIST_JUDGE_VAL",
+        "RBN_JUDGE_VAL"};
+    EXPECT_EQ(gated, expected);
 }
 
 TEST(ParamTableA, FileSectionsFollowTheSaveOrder)
@@ -670,12 +673,15 @@ TEST(ParamTableA, BaudSelectionKeepsItsPositionWhenTheListChanges)
         {true, 5, "56000"}, {true, 6, "57600"},  {true, 4, "38400"},
     };
     for (const Case& c : cases) {
-        ConfigModel model = MakeInitialModel(ModelA());
         EepromState state;
-        SetBaud56000(model, state, !c.to56000);
-        model.at("RgBaudeRate").index = c.index;
-        SetBaud56000(model, state, c.to56000);
-        EXPECT_EQ(Selected(model, "RgBaudeRate"), c.selected) << c.to56000 << " " << c.index;
+        state.has56000 = !c.to56000;
+        ParamValues values = InitialValues(ModelA(), state);
+        if (const std::string code = BaudCode(c.index, state.has56000); code.empty())
+            values.erase(0x21);
+        else
+            values.set(0x21, code);
+        SetBaud56000(ModelA(), values, state, c.to56000);
+        EXPECT_EQ(Selected(ModelA(), values, state, "RgBaudeRate"), c.selected) << c.to56000 << " " << c.index;
     }
 }
 
@@ -760,7 +766,8 @@ TEST(ParamTableB, OwnCaptionsForSharedControlNames)
 
 TEST(ParamTableB, InitialSelections)
 {
-    const ConfigModel model = MakeInitialModel(ModelB());
+    const EepromState state = InitialEepromState(ModelB());
+    const ParamValues values = InitialValues(ModelB(), state);
     const std::pair<std::string_view, std::string_view> radios[] = {
         {"RgPrnMode", "热转印"},       {"RgOutPaperMode", "切刀 "},  {"RgPaperType", "连续纸"},
         {"RgTagSensor", "反射"},       {"RgExistSensor", "未安装"},  {"RgTagMode", "标记/距离 "},
@@ -773,32 +780,33 @@ TEST(ParamTableB, InitialSelections)
         {"RgRibbonFind", "开启"},
     };
     for (const auto& [control, item] : radios)
-        EXPECT_EQ(Selected(model, control), item) << control;
-    EXPECT_EQ(model.find("RgBaudeRate")->items,
-              (std::vector<std::string>{"2400", "4800", "9600", "19200", "38400", "57600", "115200"}));
+        EXPECT_EQ(Selected(ModelB(), values, state, control), item) << control;
+    EXPECT_EQ(BaudItems(ModelB(), state.has56000),
+              (std::vector<std::string_view>{"2400", "4800", "9600", "19200", "38400", "57600", "115200"}));
     const std::set<std::string_view> checked = {"CbRealTimeAllow", "CbSerilCheck", "CbDynicCheck"};
     for (std::string_view box :
          {"CbDoubleBufPrint", "CbSerilCheck", "CbInstructionCheck", "CbOpenEnterPaper", "CbLockPanel",
           "CbAutoReturn", "CbRealTimeAllow", "CbErrorPrint", "CbDynicCheck", "CbCheckPrintMap"})
-        EXPECT_EQ(model.find(box)->checked, checked.contains(box)) << box;
-    for (const char* gone : {"RgLCDLanguage", "RgAutoCheck", "RgBuzzerMode", "RadioACK", "communication"})
-        EXPECT_EQ(model.find(gone), nullptr) << gone;
-    for (const char* edit : {"LabelLen", "TphResolution", "ValidSpeed", "Flag1", "FLAG2", "TphToScan"})
-        EXPECT_EQ(model.find(edit)->text, "") << edit;
-    EXPECT_FALSE(model.find("PrintTicketNumber")->enabled);
-    EXPECT_FALSE(model.find("PrintDistanceRecord")->enabled);
-    EXPECT_FALSE(model.find("btnSetPrint")->enabled);
-    EXPECT_FALSE(model.find("btnWrintFile")->enabled);
-    EXPECT_TRUE(model.find("btnReadPrint")->enabled);
+        EXPECT_EQ(Field(ModelB(), values, box).checked, checked.contains(box)) << box;
+    for (const char* gone : {"RgLCDLanguage", "RgAutoCheck", "RgBuzzerMode", "RadioACK", "communication"}) {
+        bool found = false;
+        for (const ParamEntry& entry : ModelB().table)
+            for (const FlagField& field : entry.fields)
+                found = found || field.control == gone;
+        EXPECT_FALSE(found) << gone;
+    }
+    for (const char* edit : {"LabelLen", "TphResolution", "ValidSpeed"})
+        EXPECT_EQ(Value(ModelB(), values, edit), "") << edit;
+    EXPECT_FALSE(ModelB().find("PrintTicketNumber")->initiallyEnabled);
+    EXPECT_FALSE(ModelB().find("PrintDistanceRecord")->initiallyEnabled);
 }
 
 TEST(ParamTableB, SheetCountShownAndTakenBack)
 {
-    ConfigModel model = MakeInitialModel(ModelB());
-    EepromState state;
-    ASSERT_TRUE(ShowCounter(Entry(ModelB(), 0x0A), "FFFF", "0001", model));
-    EXPECT_EQ(model.at("PrintTicketNumber").text, "131071");
-    EXPECT_EQ(Take(ModelB(), 0x0A, model, state), (std::vector<AddressedWord>{{0x0A, "FFFF"}, {0x0B, "0001"}}));
+    ParamValues values;
+    ASSERT_TRUE(TakeReadCounter(ModelB(), Entry(ModelB(), 0x0A), "FFFF", "0001", values));
+    EXPECT_EQ(Value(ModelB(), values, "PrintTicketNumber"), "131071");
+    EXPECT_EQ(Take(ModelB(), 0x0A, values), (std::vector<AddressedWord>{{0x0A, "FFFF"}, {0x0B, "0001"}}));
 }
 
 TEST(ParamTableB, DistanceDividesByTheResolution)
@@ -815,14 +823,12 @@ TEST(ParamTableB, DistanceDividesByTheResolution)
         {"50", "1F40", "0"}, // only the exact text "0050" means 8000
     };
     for (const Case& c : cases) {
-        ConfigModel model = MakeInitialModel(ModelB());
         EepromState state;
-        ASSERT_TRUE(ShowWord(Entry(ModelB(), 0x0E), c.resolution, model, state));
-        ASSERT_TRUE(ShowCounter(Entry(ModelB(), 0x0C), c.low, "0000", model));
-        EXPECT_EQ(model.at("PrintDistanceRecord").text, c.shown) << c.resolution << " " << c.low;
-        std::vector<AddressedWord> out;
-        EXPECT_TRUE(TakeWords(Entry(ModelB(), 0x0C), model, state, out));
-        EXPECT_TRUE(out.empty()) << "the distance is never written";
+        ParamValues values = InitialValues(ModelB(), state);
+        ASSERT_TRUE(TakeReadWord(ModelB(), Entry(ModelB(), 0x0E), c.resolution, values, state));
+        ASSERT_TRUE(TakeReadCounter(ModelB(), Entry(ModelB(), 0x0C), c.low, "0000", values));
+        EXPECT_EQ(Value(ModelB(), values, "PrintDistanceRecord"), c.shown) << c.resolution << " " << c.low;
+        EXPECT_TRUE(Take(ModelB(), 0x0C, values).empty()) << "the distance is never written";
     }
 }
 
@@ -844,12 +850,12 @@ TEST(ParamTableB, BaudWordsReadAndWritten)
         {"000C", 4, "38400", {{0x21, "0009"}}}, // unknown: the selection stays
     };
     for (const Case& c : cases) {
-        ConfigModel model = MakeInitialModel(ModelB());
         EepromState state;
-        model.at("RgBaudeRate").index = c.before;
-        ASSERT_TRUE(ShowWord(Entry(ModelB(), 0x21), c.word, model, state)) << c.word;
-        EXPECT_EQ(Selected(model, "RgBaudeRate"), c.shown) << c.word;
-        EXPECT_EQ(Take(ModelB(), 0x21, model, state), c.written) << c.word;
+        ParamValues values = InitialValues(ModelB(), state);
+        values.set(0x21, BaudCode(c.before, state.has56000));
+        ASSERT_TRUE(TakeReadWord(ModelB(), Entry(ModelB(), 0x21), c.word, values, state)) << c.word;
+        EXPECT_EQ(Selected(ModelB(), values, state, "RgBaudeRate"), c.shown) << c.word;
+        EXPECT_EQ(Take(ModelB(), 0x21, values), c.written) << c.word;
     }
 }
 
@@ -869,22 +875,22 @@ TEST(ParamTableB, FlagWordsRoundTrip)
         {0x33, "1234", "1234"},
     };
     for (const Case& c : cases) {
-        ConfigModel model = MakeInitialModel(ModelB());
         EepromState state;
-        ASSERT_TRUE(ShowWord(Entry(ModelB(), c.address), c.read, model, state)) << int(c.address);
-        EXPECT_EQ(Take(ModelB(), c.address, model, state), (std::vector<AddressedWord>{{c.address, c.written}}))
+        ParamValues values = InitialValues(ModelB(), state);
+        ASSERT_TRUE(TakeReadWord(ModelB(), Entry(ModelB(), c.address), c.read, values, state)) << int(c.address);
+        EXPECT_EQ(Take(ModelB(), c.address, values), (std::vector<AddressedWord>{{c.address, c.written}}))
             << int(c.address);
     }
 }
 
 TEST(ParamTableB, Word1EOfThreeSelectsDots)
 {
-    ConfigModel model = MakeInitialModel(ModelB());
     EepromState state;
-    model.at("CbRealTimeAllow").checked = false;
-    ASSERT_TRUE(ShowWord(Entry(ModelB(), 0x1E), "0003", model, state));
-    EXPECT_EQ(Selected(model, "RgSystemUnit"), "点");
-    EXPECT_TRUE(model.at("CbRealTimeAllow").checked);
+    ParamValues values = InitialValues(ModelB(), state);
+    SetField(ModelB(), values, state, "CbRealTimeAllow", FieldChoice{-1, false});
+    ASSERT_TRUE(TakeReadWord(ModelB(), Entry(ModelB(), 0x1E), "0003", values, state));
+    EXPECT_EQ(Selected(ModelB(), values, state, "RgSystemUnit"), "点");
+    EXPECT_TRUE(Field(ModelB(), values, "CbRealTimeAllow").checked);
     EXPECT_EQ(state.lastFlagWord(0x1E), 0x0003);
 }
 
@@ -901,11 +907,11 @@ TEST(ParamTableB, StopBitIsCarriedOver)
         {"0088", 0, "0088"},
     };
     for (const Case& c : cases) {
-        ConfigModel model = MakeInitialModel(ModelB());
         EepromState state;
-        ASSERT_TRUE(ShowWord(Entry(ModelB(), 0x20), c.read, model, state));
-        model.at("RgStopBit").index = c.chosen;
-        EXPECT_EQ(Take(ModelB(), 0x20, model, state), (std::vector<AddressedWord>{{0x20, c.written}})) << c.read;
+        ParamValues values = InitialValues(ModelB(), state);
+        ASSERT_TRUE(TakeReadWord(ModelB(), Entry(ModelB(), 0x20), c.read, values, state));
+        SetField(ModelB(), values, state, "RgStopBit", FieldChoice{c.chosen});
+        EXPECT_EQ(Take(ModelB(), 0x20, values), (std::vector<AddressedWord>{{0x20, c.written}})) << c.read;
     }
 }
 

@@ -63,13 +63,10 @@ TEST(ParamView, EachParameterWithWhatItsValueMeans)
 
 TEST(ParamView, TheModelIsKnownByItsKeys)
 {
-    ConfigModel model = FilledModel(ModelB());
-    EepromState state;
     IniFile savedByB;
-    StoreConfig(ModelB(), model, state, savedByB);
-    model = FilledModel(ModelA());
+    StoreConfig(ModelB(), FilledValues(ModelB()), savedByB);
     IniFile savedByA;
-    StoreConfig(ModelA(), model, state, savedByA);
+    StoreConfig(ModelA(), FilledValues(ModelA()), savedByA);
     IniFile unrelated;
     unrelated.setText("[Window]\nWidth=0400\n");
     EXPECT_EQ(RecogniseModel(savedByA), &ModelA());
@@ -108,12 +105,11 @@ TEST(ParamView, ADryRunListsTheFramesAnUpdateSends)
     for (const ModelDescription* description : {&ModelA(), &ModelB()}) {
         SCOPED_TRACE(description->name);
         FakeRig rig;
-        ConfigModel model = FilledModel(*description);
-        EepromState state;
+        const ParamValues values = FilledValues(*description);
         std::vector<AddressedWord> words;
         std::string failure;
-        ASSERT_TRUE(TakeUpdateWords(*description, model, state, words, failure)) << failure;
-        ASSERT_TRUE(UpdatePrinter(*description, rig.context, model, state));
+        ASSERT_TRUE(TakeUpdateWords(*description, values, words, failure)) << failure;
+        ASSERT_TRUE(UpdatePrinter(*description, rig.context, values));
         std::string frames;
         for (const std::string& frame : UpdateFrames(*description, words))
             frames += frame;

@@ -11,7 +11,7 @@
 
 #include "RunKova.h"
 #include "SimPrinter.h"
-#include "config/ConfigModel.h"
+#include "config/ParamValues.h"
 #include "config/ParamFile.h"
 #include "config/KovaRW.h"
 #include "config/ModelDescription.h"
@@ -52,8 +52,8 @@ void WaitForFrame(const sim::SimPrinter& printer, const std::string& frame, long
 // The file a read of the printer would save, built without the read's waits.
 std::string FileOf(const sim::SimPrinter& printer, const ModelDescription& description = ModelA())
 {
-    ConfigModel model = MakeInitialModel(description);
-    EepromState state;
+    EepromState state = InitialEepromState(description);
+    ParamValues values = InitialValues(description, state);
     // Counters last: a distance is shown in the resolution the printer holds.
     for (const bool counters : {false, true}) {
         for (const ParamEntry& entry : description.table) {
@@ -61,14 +61,14 @@ std::string FileOf(const sim::SimPrinter& printer, const ModelDescription& descr
             if ((entry.kind == ParamKind::Counter) != counters)
                 continue;
             if (counters)
-                ShowCounter(entry, word, WordToHex(printer.word(entry.highAddress)), model);
+                TakeReadCounter(description, entry, word, WordToHex(printer.word(entry.highAddress)), values);
             else
-                ShowWord(entry, word, model, state);
+                TakeReadWord(description, entry, word, values, state);
         }
     }
     const std::string path = TempFile("initial");
     std::string error;
-    EXPECT_TRUE(SaveConfigFile(description, model, state, path, error)) << error;
+    EXPECT_TRUE(SaveConfigFile(description, values, path, error)) << error;
     return path;
 }
 
@@ -110,7 +110,7 @@ TEST_F(KovaConfigTest, ReadsIntoAFileAndWritesItToAnotherPrinter)
     EXPECT_EQ(second.word(labelLen.address), 0x0ABC);
     EXPECT_EQ(second.word(tear.address), 0x0042);
     for (const ParamEntry& entry : ModelA().table) {
-        if (entry.written && entry.kind == ParamKind::Word && entry.writeGate.empty()) {
+        if (entry.written && entry.kind == ParamKind::Word && !entry.gated) {
             EXPECT_EQ(second.word(entry.address), first.word(entry.address)) << entry.key;
         }
     }

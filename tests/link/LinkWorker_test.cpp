@@ -285,15 +285,15 @@ TEST(LinkWorkerSim, AChatteringPrinterNeverSpoilsAReply)
     ASSERT_TRUE(WaitFor([&] { return w.printer.chatterLines() > 8; }));
 
     w.printer.LoadModelADefaults();
-    ConfigModel model = MakeInitialModel(ModelA());
-    EepromState state;
+    EepromState state = InitialEepromState(ModelA());
+    ParamValues values = InitialValues(ModelA(), state);
     w.worker.run([&](PortIO& io) {
         ReplyClock clock(io.link());
         ConfigContext c{io, prompt, clock};
-        EXPECT_TRUE(ReadPrinter(ModelA(), c, model, state));
+        EXPECT_TRUE(ReadPrinter(ModelA(), c, values, state));
     });
     EXPECT_EQ(prompt.messages().back(), "打印机配置信息读取完毕!");
-    EXPECT_EQ(model.at("TphWidth").text, "0340");
+    EXPECT_EQ(Value(ModelA(), values, "TphWidth"), "0340");
     ASSERT_TRUE(WaitFor([&] { return w.printer.chatterLines() > 12; }));
 
     TempDir dir;

@@ -28,6 +28,7 @@
 #include "config/ParamFile.h"
 #include "config/ParamView.h"
 #include "config/forms/CompareTable.h"
+#include "config/forms/DialogLook.h"
 #include "platform/AppTexts.h"
 #include "platform/forms/AppSetup.h"
 #include "platform/forms/QtPrompt.h"
@@ -40,11 +41,8 @@ namespace {
 constexpr const char* kPanelPrefix = QT_TRANSLATE_NOOP("kova", "端口名称 ： ");
 constexpr const char* kReadingText = QT_TRANSLATE_NOOP("kova", "读取");
 constexpr const char* kWritingText = QT_TRANSLATE_NOOP("kova", "写入");
-// A radio button shows its item translated and keeps the model's text here.
-constexpr const char* kItemProperty = "kovaItem";
 constexpr const char* kReadCancelledText = QT_TRANSLATE_NOOP("kova", "读取已取消");
 constexpr const char* kFilterProperty = "kovaKeyFilter";
-constexpr const char* kColumnsProperty = "kovaColumns";
 // A line edit's frame and margins around its text.
 constexpr int kEditPadding = 14;
 // The dialog's width less what its margins, the tab page's frame, the page's
@@ -76,10 +74,10 @@ QButtonGroup* GroupButtons(QWidget* group)
 TParamDialog::TParamDialog(const ModelDescription& description, LinkWorker& worker, Prompt& prompt,
                            EepromState& state, QWidget* parent)
     : QDialog(parent), description_(description), state_(state), link_(worker.link()), jobs_(worker, prompt),
-      prompt_(prompt),
-      model_(MakeInitialModel(description)), beep_([] { QApplication::beep(); })
+      prompt_(prompt), values_(InitialValues(description, state)), binding_(description, *this),
+      beep_([] { QApplication::beep(); })
 {
-    const DialogLook& look = description.look;
+    const DialogLook& look = LookOf(description);
     setObjectName(QString::fromLatin1(look.objectName));
     setWindowTitle(Q(kConfigCaption));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -88,7 +86,8 @@ TParamDialog::TParamDialog(const ModelDescription& description, LinkWorker& work
     buildControls();
     if (!look.initialStatus.empty())
         setStatusText(Q(look.initialStatus));
-    showModel();
+    showValues();
+    updateButtons();
     layOutTabs();
 
     connect(btnReadPrint, &QPushButton::clicked, this, &TParamDialog::btnReadPrintClick);
@@ -172,7 +171,7 @@ void TParamDialog::buildControls()
         // The port's name takes what it needs (a long device path would be
         // cut), the word count what it needs, and the last panel the rest.
         if (i == 0)
-            panels_[i]->setMinimumWidth(description_.look.panelWidths[i]);
+            panels_[i]->setMinimumWidth(LookOf(description_).panelWidths[i]);
         StatusBar1->addWidget(panels_[i], i == 2 ? 1 : 0);
     }
 
@@ -256,59 +255,13 @@ void TParamDialog::addField(const ParamEntry& entry, const FlagField& field)
         addCheck(field.tab, field.control, field.caption, hint);
 }
 
-void TParamDialog::fillRadioGroup(QWidget* group, const ControlValue& value)
-{
-    QButtonGroup* buttons = GroupButtons(group);
-    QStringList wanted;
-    for (const std::string& item : value.items)
-        wanted << QString::fromStdString(item);
-    QStringList current;
-    for (QAbstractButton* button : buttons->buttons())
-        current << button->property(kItemProperty).toString();
-    if (current != wanted) {
-        // The baud list gains and loses "56000", so the buttons follow the items.
-        for (QAbstractButton* button : buttons->buttons()) {
-            buttons->removeButton(button);
-            delete button;
-        }
-        for (int i = 0; i < wanted.size(); ++i) {
-            auto* radio = new QRadioButton(Q(wanted[i].toStdString()), group);
-            radio->setProperty(kItemProperty, wanted[i]);
-            radio->setObjectName(group->objectName() + QStringLiteral("_%1").arg(i));
-            radio->setFixedHeight(QFontMetrics(font()).height() + 4);
-            buttons->addButton(radio, i);
-        }
-        arrangeRadios(group);
-    }
-    if (value.index >= 0 && value.index < wanted.size()) {
-        buttons->button(value.index)->setChecked(true);
-    } else {
-        buttons->setExclusive(false);
-        for (QAbstractButton* button : buttons->buttons())
-            button->setChecked(false);
-        buttons->setExclusive(true);
-    }
-}
-
-void TParamDialog::arrangeRadios(QWidget* group)
-{
-    auto* grid = static_cast<QGridLayout*>(group->layout());
-    const QList<QAbstractButton*> radios = GroupButtons(group)->buttons();
-    for (QAbstractButton* radio : radios)
-        grid->removeWidget(radio);
-    const int count = static_cast<int>(radios.size());
-    const int columns = std::clamp(group->property(kColumnsProperty).toInt(), 1, std::max(1, count));
-    for (int i = 0; i < count; ++i)
-        grid->addWidget(radios[i], i / columns, i % columns);
-}
-
 // Each tab fits its page at the dialog's size: edits as narrow as their
 // values in as many columns as fit, radio groups sized to their items and
 // stacked in balanced columns, check boxes in a grid below them.
 void TParamDialog::layOutTabs()
 {
     const QFontMetrics metrics(font());
-    const int available = description_.look.width - kPageMargins;
+    const int available = LookOf(description_).width - kPageMargins;
     const int spacing = 5;
     for (auto& [id, tab] : tabs_) {
         auto* page = new QVBoxLayout(tab.content);
@@ -445,7 +398,7 @@ void TParamDialog::layOutTabs()
         for (std::size_t i = 0; i < items.size(); ++i) {
             if (auto* group = qobject_cast<QGroupBox*>(items[i])) {
                 groupHeight(group, groupWidth);
-                arrangeRadios(group);
+                ArrangeRadios(group);
                 group->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
                 group->setMaximumWidth(groupWidth);
             }
@@ -458,41 +411,24 @@ void TParamDialog::layOutTabs()
     }
 }
 
-void TParamDialog::showModel()
+void TParamDialog::showValues()
 {
-    for (const auto& [name, value] : model_.controls) {
-        QWidget* widget = findChild<QWidget*>(QString::fromStdString(name));
-        if (widget == nullptr)
-            continue;
-        widget->setEnabled(value.enabled);
-        if (auto* edit = qobject_cast<QLineEdit*>(widget))
-            edit->setText(QString::fromStdString(value.text));
-        else if (auto* check = qobject_cast<QCheckBox*>(widget))
-            check->setChecked(value.checked);
-        else if (qobject_cast<QGroupBox*>(widget) != nullptr)
-            fillRadioGroup(widget, value);
-    }
+    binding_.show(values_, state_);
 }
 
-void TParamDialog::takeModel()
+void TParamDialog::takeValues()
 {
-    for (auto& [name, value] : model_.controls) {
-        QWidget* widget = findChild<QWidget*>(QString::fromStdString(name));
-        if (widget == nullptr)
-            continue;
-        value.enabled = widget->isEnabledTo(this);
-        if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-            value.text = edit->text().toStdString();
-        } else if (auto* check = qobject_cast<QCheckBox*>(widget)) {
-            value.checked = check->isChecked();
-        } else if (qobject_cast<QGroupBox*>(widget) != nullptr) {
-            QButtonGroup* buttons = GroupButtons(widget);
-            value.items.clear();
-            for (QAbstractButton* button : buttons->buttons())
-                value.items.push_back(button->property(kItemProperty).toString().toStdString());
-            value.index = buttons->checkedId();
-        }
-    }
+    binding_.take(values_, state_);
+}
+
+void TParamDialog::updateButtons()
+{
+    const bool idle = job_ == Job::None;
+    btnReadPrint->setEnabled(idle && readable_);
+    btnSetPrint->setEnabled(idle && filled_);
+    btnReadFile->setEnabled(idle);
+    btnWrintFile->setEnabled(idle && filled_);
+    btnCompare->setEnabled(idle);
 }
 
 QString TParamDialog::progressText() const
@@ -538,7 +474,7 @@ void TParamDialog::setPortName(const std::string& name)
     const QString text = Q(kPanelPrefix) + QString::fromStdString(name);
     panels_[0]->setText(text);
     panels_[0]->setMinimumWidth(
-        std::max(description_.look.panelWidths[0], QFontMetrics(font()).horizontalAdvance(text) + 8));
+        std::max(LookOf(description_).panelWidths[0], QFontMetrics(font()).horizontalAdvance(text) + 8));
 }
 
 void TParamDialog::FormCreate()
@@ -549,17 +485,14 @@ void TParamDialog::FormCreate()
 void TParamDialog::FormShow()
 {
     const LinkState link = link_.state();
-    const int portType = link.kind;
-    if (!description_.look.followsLinkKind) {
+    if (!LookOf(description_).followsLinkKind) {
         setPortName(link.ComPortName);
         return;
     }
     setPortName(link.name());
     // A parallel link cannot read replies.
-    if (portType == kPortParallel) {
-        model_.at("btnReadPrint").enabled = false;
-        btnReadPrint->setEnabled(false);
-    }
+    readable_ = link.kind != kPortParallel;
+    updateButtons();
 }
 
 // Each procedure works on the model, so the widgets are taken before it runs
@@ -582,40 +515,47 @@ void TParamDialog::exchange(Job job)
 {
     if (job_ != Job::None)
         return;
-    takeModel();
+    takeValues();
     job_ = job;
     cancelRequested_ = false;
-    for (QPushButton* button : {btnReadPrint, btnSetPrint, btnReadFile, btnWrintFile, btnCompare})
-        button->setEnabled(false);
-    // The job works on the model while this thread leaves it alone; each
-    // progress step shows it here while the job waits.
+    updateButtons();
+    // The job works on copies; each value shows here as it comes.
     const char* counting = job == Job::Read ? kReadingText : kWritingText;
     UiMailbox::Handle ui = jobs_.ui();
     Clock* clock = exchangeClock_;
-    jobs_.run(
-        [this, job, counting, ui, clock](PortIO& io, Prompt& prompt) {
+    struct Result {
+        bool ok = false;
+        ParamValues values;
+        EepromState state;
+    };
+    jobs_.run<Result>(
+        [this, job, counting, ui, clock, values = values_, state = state_](PortIO& io, Prompt& prompt) {
+            Result result{false, values, state};
             ConfigContext context{io, prompt, *clock};
             context.progress = [&](int done, int total) {
-                ui.runOnUi([&] {
-                    showModel();
-                    // The buttons stay off until the job has ended.
-                    for (QPushButton* button : {btnReadPrint, btnSetPrint, btnReadFile, btnWrintFile})
-                        button->setEnabled(false);
-                    panels_[1]->setText(Q(counting) + QStringLiteral(" %1/%2").arg(done).arg(total));
+                const QString text = Q(counting) + QStringLiteral(" %1/%2").arg(done).arg(total);
+                ui.post([this, text, shown = result.values, shownState = result.state] {
+                    binding_.show(shown, shownState);
+                    panels_[1]->setText(text);
                 });
             };
             context.cancelled = [this] { return cancelRequested_.load(); };
             if (job == Job::Read)
-                ReadPrinter(description_, context, model_, state_);
+                result.ok = ReadPrinter(description_, context, result.values, result.state);
             else
-                UpdatePrinter(description_, context, model_, state_);
+                result.ok = UpdatePrinter(description_, context, result.values);
+            return result;
         },
-        [this, job] {
+        [this, job](const Result& result) {
             job_ = Job::None;
+            // What came before a failure stays, as it was shown.
+            values_ = result.values;
+            state_ = result.state;
+            if (job == Job::Read && result.ok)
+                filled_ = true;
             panels_[1]->setText(job == Job::Read && cancelRequested_ ? Q(kReadCancelledText) : QString());
-            showModel();
-            // No model value governs it: comparing is open whenever no job runs.
-            btnCompare->setEnabled(true);
+            showValues();
+            updateButtons();
         });
 }
 
@@ -633,16 +573,18 @@ void TParamDialog::reject()
 
 void TParamDialog::btnReadFileClick()
 {
-    takeModel();
-    ReadParamFile(description_, model_, state_, link_.opened(), prompt_);
-    showModel();
+    takeValues();
+    if (ReadParamFile(description_, values_, state_, link_.opened(), prompt_))
+        filled_ = true;
+    showValues();
+    updateButtons();
 }
 
 void TParamDialog::btnWrintFileClick()
 {
-    takeModel();
-    WriteParamFile(description_, model_, state_, prompt_);
-    showModel();
+    takeValues();
+    WriteParamFile(description_, values_, prompt_);
+    showValues();
 }
 
 // The dialog's values against a chosen file, as a save would write them.
@@ -661,9 +603,9 @@ void TParamDialog::btnCompareClick()
         prompt_.message(Cat({choice->path, "\n", kNoModelParamsText}), std::string(kConfigCaption), Icon::Error);
         return;
     }
-    takeModel();
+    takeValues();
     IniFile shown;
-    StoreConfig(description_, model_, state_, shown);
+    StoreConfig(description_, values_, shown);
     const std::vector<ParamChange> changes = CompareParams(description_, shown, file);
     if (changes.empty()) {
         prompt_.message(std::string(kSameParamsText), std::string(kConfigCaption));

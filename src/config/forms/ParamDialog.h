@@ -1,6 +1,6 @@
 #pragma once
 // The configuration dialog: its controls come from the model's parameter
-// table and hold whatever the form model says. One class serves every model.
+// table and show the values it holds. One class serves every model.
 #include <QDialog>
 
 #include <atomic>
@@ -12,8 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "config/ConfigModel.h"
 #include "config/ModelDescription.h"
+#include "config/ParamValues.h"
+#include "config/forms/DialogBinding.h"
 #include "link/LinkWorker.h"
 #include "link/forms/LinkJobs.h"
 #include "platform/Prompt.h"
@@ -40,13 +41,13 @@ public:
     TParamDialog(const ModelDescription& description, LinkWorker& worker, Prompt& prompt, EepromState& state,
                  QWidget* parent = nullptr);
 
-    ConfigModel& model() { return model_; }
+    ParamValues& values() { return values_; }
     EepromState& state() { return state_; }
     const ModelDescription& description() const { return description_; }
-    // Model into widgets.
-    void showModel();
-    // Widgets into model.
-    void takeModel();
+    // Values into widgets.
+    void showValues();
+    // Widgets into values.
+    void takeValues();
     QString statusText() const;
     // Tests replace the system beep of the key filters.
     void setBeep(std::function<void()> beep) { beep_ = std::move(beep); }
@@ -75,6 +76,8 @@ protected:
 private:
     enum class Job { None, Read, Update };
     void exchange(Job job);
+    // The buttons as the values and the job under way allow.
+    void updateButtons();
     // Builds the pages from the table, then the controls no word carries.
     void buildControls();
     void setPortName(const std::string& name);
@@ -86,7 +89,12 @@ private:
     LinkJobs jobs_;
     Prompt& prompt_;
     Clock* exchangeClock_ = &SystemClock::instance(); // the waits of a read or an update, off this thread
-    ConfigModel model_;
+    ParamValues values_;
+    DialogBinding binding_;
+    // A read or a file filled every value: they may be written.
+    bool filled_ = false;
+    // A parallel link cannot read.
+    bool readable_ = true;
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabSheet3 = nullptr;
     QWidget* TabSheet11 = nullptr;
@@ -111,8 +119,6 @@ private:
                        int columns);
     void addCheck(int tab, std::string_view control, std::string_view caption, const QString& hint);
     void addField(const ParamEntry& entry, const FlagField& field);
-    void fillRadioGroup(QWidget* group, const ControlValue& value);
-    void arrangeRadios(QWidget* group);
     void layOutTabs();
 
     std::function<void()> beep_;

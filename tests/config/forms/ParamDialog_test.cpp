@@ -19,7 +19,8 @@
 #include <unistd.h>
 
 #include "SimPrinter.h"
-#include "config/ConfigModel.h"
+#include "config/ParamValues.h"
+#include "config/forms/DialogLook.h"
 #include "config/ConfigRig.h"
 #include "config/ModelDescription.h"
 #include "config/ParamFile.h"
@@ -61,6 +62,7 @@ protected:
     const ModelDescription& model() const { return *GetParam(); }
     TParamDialog& make()
     {
+        state = InitialEepromState(model()); // as the window keeps one per model
         dialog = std::make_unique<TParamDialog>(model(), worker, prompt, state);
         dialog->setBeep([this] { ++beeps; });
         return *dialog;
@@ -115,10 +117,10 @@ INSTANTIATE_TEST_SUITE_P(Models, ParamDialogTest, ::testing::Values(&ModelA(), &
 TEST_P(ParamDialogTest, HasCaptionTabsButtonsAndStatusBar)
 {
     TParamDialog& d = make();
-    EXPECT_EQ(d.objectName(), QString::fromLatin1(model().look.objectName));
+    EXPECT_EQ(d.objectName(), QString::fromLatin1(LookOf(model()).objectName));
     EXPECT_EQ(d.windowTitle(), QStringLiteral("设备配置"));
-    EXPECT_EQ(d.width(), model().look.width);
-    EXPECT_EQ(d.height(), model().look.height);
+    EXPECT_EQ(d.width(), LookOf(model()).width);
+    EXPECT_EQ(d.height(), LookOf(model()).height);
     auto* pages = find<QTabWidget>("PageControl1");
     ASSERT_EQ(pages->count(), 3);
     EXPECT_EQ(pages->currentIndex(), 0);
@@ -137,7 +139,7 @@ TEST_P(ParamDialogTest, HasCaptionTabsButtonsAndStatusBar)
     EXPECT_TRUE(find<QPushButton>("btnReadFile")->isEnabled());
     EXPECT_FALSE(find<QPushButton>("btnWrintFile")->isEnabled());
     EXPECT_NE(find<QStatusBar>("StatusBar1"), nullptr);
-    EXPECT_EQ(d.statusText(), Q(model().look.initialStatus));
+    EXPECT_EQ(d.statusText(), Q(LookOf(model()).initialStatus));
 }
 
 TEST_P(ParamDialogTest, EveryTableControlIsOnItsTabWithCaptionAndHint)
@@ -185,27 +187,30 @@ TEST_P(ParamDialogTest, EveryTableControlIsOnItsTabWithCaptionAndHint)
     EXPECT_FALSE(find<QLineEdit>("PrintDistanceRecord")->isEnabled());
 }
 
-TEST_P(ParamDialogTest, ShowsTheInitialModel)
+TEST_P(ParamDialogTest, ShowsTheInitialValues)
 {
     make();
-    const ConfigModel initial = MakeInitialModel(model());
-    for (const auto& [name, value] : initial.controls) {
-        QWidget* w = find<QWidget>(name);
-        if (w == nullptr)
-            continue;
-        EXPECT_EQ(w->isEnabledTo(dialog.get()), value.enabled) << name;
-        if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-            EXPECT_EQ(edit->text().toStdString(), value.text) << name;
-        } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
-            EXPECT_EQ(check->isChecked(), value.checked) << name;
-        } else if (qobject_cast<QGroupBox*>(w) != nullptr) {
-            EXPECT_EQ(buttons(name)->checkedId(), value.index) << name;
-            QStringList items;
-            for (const std::string& item : value.items)
-                items << QString::fromStdString(item);
-            EXPECT_EQ(itemsOf(name), items) << name;
+    // Every field as its table starts it, counters never editable.
+    for (const ParamEntry& entry : model().table) {
+        if (entry.kind == ParamKind::Word || entry.kind == ParamKind::Counter) {
+            EXPECT_TRUE(find<QLineEdit>(entry.control)->text().isEmpty()) << entry.control;
+            EXPECT_EQ(find<QLineEdit>(entry.control)->isEnabledTo(dialog.get()), entry.initiallyEnabled)
+                << entry.control;
+        }
+        for (const FlagField& field : entry.fields) {
+            const FieldChoice initial = InitialField(field);
+            if (field.kind == FieldKind::Radio) {
+                EXPECT_EQ(buttons(field.control)->checkedId(), initial.item) << field.control;
+                QStringList items;
+                for (std::string_view item : FieldItems(field))
+                    items << Q(item);
+                EXPECT_EQ(itemsOf(field.control), items) << field.control;
+            } else {
+                EXPECT_EQ(find<QCheckBox>(field.control)->isChecked(), initial.checked) << field.control;
+            }
         }
     }
+    EXPECT_FALSE(find<QLineEdit>("PrintTicketNumber")->isEnabled());
     EXPECT_EQ(itemsOf("RgBaudeRate").contains(QStringLiteral("56000")), model().has56000Item());
     EXPECT_EQ(checkedText("RgBaudeRate"), QStringLiteral("9600"));
     EXPECT_EQ(checkedText("RgPrnMode"), QStringLiteral("热转印"));
@@ -237,9 +242,9 @@ TEST_P(ParamDialogTest, CompareFileShowsWhatDiffersFromTheDialog)
 {
     make();
     find<QLineEdit>("TphWidth")->setText(QStringLiteral("0340"));
-    dialog->takeModel();
+    dialog->takeValues();
     IniFile ini;
-    StoreConfig(model(), dialog->model(), state, ini);
+    StoreConfig(model(), dialog->values(), ini);
     const std::string same = TempFile("same");
     std::string error;
     ASSERT_TRUE(ini.save(same, error)) << error;
@@ -304,18 +309,19 @@ TEST_P(ParamDialogTest, ALongPortNameShowsWhole)
 
 class ParamDialogWalkerTest : public ParamDialogTest {};
 
-TEST_F(ParamDialogWalkerTest, ModelAndWidgetsRoundTrip)
+TEST_F(ParamDialogWalkerTest, ValuesAndWidgetsRoundTrip)
 {
     dialog = std::make_unique<TParamDialog>(ModelA(), worker, prompt, state);
     TParamDialog& d = *dialog;
-    ConfigModel& model = d.model();
-    model.at("LabelLen").text = "01A0";
-    model.at("MEDIA_SENSITIVE_SET").enabled = false;
-    model.at("CbSerilCheck").checked = false;
-    model.at("RgOutPaperMode").index = 2;
-    model.at("RgBaudeRate").index = -1;
-    SetBaud56000(model, d.state(), false);
-    d.showModel();
+    ParamValues& values = d.values();
+    const ModelDescription& a = ModelA();
+    SetValue(a, values, "LabelLen", "01A0");
+    values.extendedOpen = false;
+    SetField(a, values, d.state(), "CbSerilCheck", FieldChoice{-1, false});
+    SetField(a, values, d.state(), "RgOutPaperMode", FieldChoice{2});
+    values.erase(Row(a, "RgBaudeRate").address);
+    SetBaud56000(a, values, d.state(), false);
+    d.showValues();
     EXPECT_EQ(find<QLineEdit>("LabelLen")->text(), QStringLiteral("01A0"));
     EXPECT_FALSE(find<QLineEdit>("MEDIA_SENSITIVE_SET")->isEnabled());
     EXPECT_FALSE(find<QCheckBox>("CbSerilCheck")->isChecked());
@@ -327,30 +333,19 @@ TEST_F(ParamDialogWalkerTest, ModelAndWidgetsRoundTrip)
     find<QCheckBox>("CbLockPanel")->setChecked(true);
     buttons("RgSystemUnit")->button(1)->setChecked(true);
     buttons("RgBaudeRate")->button(6)->setChecked(true);
-    const ConfigModel before = model;
-    d.takeModel();
-    EXPECT_EQ(model.at("FlagSeek").text, "00ff");
-    EXPECT_TRUE(model.at("CbLockPanel").checked);
-    EXPECT_EQ(model.at("RgSystemUnit").index, 1);
-    EXPECT_EQ(model.at("RgBaudeRate").index, 6);
-    EXPECT_EQ(model.at("RgBaudeRate").items, before.find("RgBaudeRate")->items);
-    EXPECT_EQ(model.at("LabelLen").text, "01A0");
-    EXPECT_FALSE(model.at("MEDIA_SENSITIVE_SET").enabled);
-    EXPECT_EQ(model.controls.size(), before.controls.size());
+    d.takeValues();
+    EXPECT_EQ(Value(a, values, "FlagSeek"), "00ff");
+    EXPECT_TRUE(Field(a, values, "CbLockPanel").checked);
+    EXPECT_EQ(Field(a, values, "RgSystemUnit").item, 1);
+    EXPECT_EQ(Value(a, values, "RgBaudeRate"), "000B"); // 115200 in the list without 56000
+    EXPECT_EQ(Value(a, values, "LabelLen"), "01A0");
+    EXPECT_FALSE(values.extendedOpen);
 
     // Taking what was just shown changes nothing.
-    const ConfigModel taken = model;
-    d.showModel();
-    d.takeModel();
-    for (const auto& [name, value] : taken.controls) {
-        const ControlValue* now = model.find(name);
-        ASSERT_NE(now, nullptr);
-        EXPECT_EQ(now->text, value.text) << name;
-        EXPECT_EQ(now->index, value.index) << name;
-        EXPECT_EQ(now->checked, value.checked) << name;
-        EXPECT_EQ(now->enabled, value.enabled) << name;
-        EXPECT_EQ(now->items, value.items) << name;
-    }
+    const ParamValues taken = values;
+    d.showValues();
+    d.takeValues();
+    EXPECT_EQ(values, taken);
 }
 
 // Captions and items show in English; the model, and so files and printers,
@@ -363,16 +358,16 @@ TEST_F(ParamDialogWalkerTest, EnglishIsShownButNotTaken)
     SetLanguage(Language::English);
     dialog = std::make_unique<TParamDialog>(ModelA(), worker, prompt, state);
     TParamDialog& d = *dialog;
-    d.model().at("RgOutPaperMode").index = 2;
-    d.showModel();
+    SetField(ModelA(), d.values(), d.state(), "RgOutPaperMode", FieldChoice{2});
+    d.showValues();
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Device Configuration"));
     EXPECT_EQ(find<QLabel>("LabelLenLabel")->text(), QStringLiteral("Label length:"));
     EXPECT_EQ(buttons("RgOutPaperMode")->checkedButton()->text(), QStringLiteral("Tear off"));
-    const ConfigModel shown = d.model();
-    d.takeModel();
-    EXPECT_EQ(d.model().at("RgOutPaperMode").items, shown.find("RgOutPaperMode")->items);
-    EXPECT_EQ(d.model().at("RgOutPaperMode").items.at(2), "撕离 ");
-    EXPECT_EQ(d.model().at("RgOutPaperMode").index, 2);
+    const ParamValues shown = d.values();
+    d.takeValues();
+    EXPECT_EQ(d.values(), shown);
+    EXPECT_EQ(Field(ModelA(), d.values(), "RgOutPaperMode").item, 2);
+    EXPECT_EQ(buttons("RgOutPaperMode")->checkedButton()->property("kovaItem").toString(), QStringLiteral("撕离 "));
 }
 
 TEST_F(ParamDialogWalkerTest, KeyFiltersRefuseOtherKeysWithABeep)
