@@ -7,8 +7,14 @@ kova message falls back to Chinese under English unnoticed.
 
 usage: gen_translations.py TS_FILE OUTPUT_INC
 """
+import os
+import re
 import sys
 import xml.etree.ElementTree as ET
+
+# One context per subsystem, as the program's kTextContexts lists them.
+with open(os.path.join(os.path.dirname(__file__), '..', 'src', 'platform', 'Language.h'), encoding='utf-8') as f:
+    CONTEXTS = re.findall(r'"([a-z]+)"', re.search(r'kTextContexts\[\] = \{(.*?)\}', f.read(), re.S).group(1))
 
 
 def cxx(text):
@@ -37,13 +43,14 @@ def main():
             kind = translation.get('type') if translation is not None else None
             if kind in ('obsolete', 'vanished'):
                 continue
-            if name != 'kova':
-                problems.append('context %r (use "kova"): %s' % (name, source))
+            if name not in CONTEXTS:
+                problems.append('context %r (not one of %s): %s' % (name, ', '.join(CONTEXTS), source))
                 continue
             english = translation.text if translation is not None else None
             if kind == 'unfinished' or not english:
                 problems.append('no finished translation: %s' % source)
                 continue
+            # The table is keyed by the text: the same text reads the same in every context.
             if table.get(source, english) != english:
                 problems.append('two translations: %s' % source)
             table[source] = english

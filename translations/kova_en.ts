@@ -2,11 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
-    <name>kova</name>
-    <message>
-        <source>0~FFFF (至多4位十六进制数)</source>
-        <translation>0~FFFF (at most 4 hex digits)</translation>
-    </message>
+    <name>config</name>
     <message>
         <source>设备配置</source>
         <translation>Device Configuration</translation>
@@ -40,8 +36,8 @@
         <translation>The printer did not answer</translation>
     </message>
     <message>
-        <source>回复不是四位十六进制数:</source>
-        <translation>The reply is not a 4-digit hex number:</translation>
+        <source>回复不是四位十六进制数: %1</source>
+        <translation>The reply is not a 4-digit hex number: %1</translation>
     </message>
     <message>
         <source>保存文件失败</source>
@@ -52,32 +48,36 @@
         <translation>Failed to read the file</translation>
     </message>
     <message>
-        <source>的值只能是十六进制数字!</source>
-        <translation> may only contain hex digits!</translation>
+        <source>文件中没有此型号的参数</source>
+        <translation>The file holds no parameter of this model</translation>
     </message>
     <message>
-        <source>的值超出范围: </source>
-        <translation> is out of range: </translation>
+        <source>对话框与文件中的参数相同</source>
+        <translation>The dialog&apos;s parameters and the file&apos;s are the same</translation>
     </message>
     <message>
-        <source> 的值 </source>
-        <translation> value </translation>
+        <source>“%1”的值只能是十六进制数字!</source>
+        <translation>“%1” may only contain hex digits!</translation>
     </message>
     <message>
-        <source> 不是有效的十六进制数</source>
-        <translation> is not a valid hex number</translation>
+        <source>“%1”的值超出范围: %2</source>
+        <translation>“%1” is out of range: %2</translation>
     </message>
     <message>
-        <source> 不是有效的十进制数</source>
-        <translation> is not a valid decimal number</translation>
+        <source>&quot;%1&quot; 的值 &quot;%2&quot; 不是有效的十六进制数</source>
+        <translation>&quot;%1&quot; value &quot;%2&quot; is not a valid hex number</translation>
     </message>
     <message>
-        <source> 超出范围: </source>
-        <translation> is out of range: </translation>
+        <source>&quot;%1&quot; 的值 &quot;%2&quot; 不是有效的十进制数</source>
+        <translation>&quot;%1&quot; value &quot;%2&quot; is not a valid decimal number</translation>
     </message>
     <message>
-        <source>键: </source>
-        <translation>Key: </translation>
+        <source>&quot;%1&quot; 的值 &quot;%2&quot; 超出范围: %3</source>
+        <translation>&quot;%1&quot; value &quot;%2&quot; is out of range: %3</translation>
+    </message>
+    <message>
+        <source>键: %1</source>
+        <translation>Key: %1</translation>
     </message>
     <message>
         <source>Ini文件(*.ini)|*.ini|所有文件(*.*)|*.*</source>
@@ -88,16 +88,42 @@
         <translation>Address: 0x%1</translation>
     </message>
     <message>
-        <source>端口名称 ： </source>
-        <translation>Port name: </translation>
+        <source>比较文件</source>
+        <translation>Compare File</translation>
     </message>
     <message>
-        <source>读取</source>
-        <translation>Reading</translation>
+        <source>参数</source>
+        <translation>Parameter</translation>
     </message>
     <message>
-        <source>写入</source>
-        <translation>Writing</translation>
+        <source>键</source>
+        <extracomment>A column: the parameter&apos;s key in the file.</extracomment>
+        <translation>Key</translation>
+    </message>
+    <message>
+        <source>对话框</source>
+        <extracomment>A column: the value the dialog shows.</extracomment>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>含义</source>
+        <translation>Meaning</translation>
+    </message>
+    <message>
+        <source>端口名称:</source>
+        <translation>Port name:</translation>
+    </message>
+    <message>
+        <source>端口名称 ： %1</source>
+        <translation>Port name: %1</translation>
+    </message>
+    <message>
+        <source>读取 %1/%2</source>
+        <translation>Reading %1/%2</translation>
+    </message>
+    <message>
+        <source>写入 %1/%2</source>
+        <translation>Writing %1/%2</translation>
     </message>
     <message>
         <source>读取已取消</source>
@@ -324,8 +350,16 @@
         <translation>Address: 0x0C</translation>
     </message>
     <message>
+        <source>系统设置3</source>
+        <translation>System settings 3</translation>
+    </message>
+    <message>
         <source>地址:0x1F</source>
         <translation>Address: 0x1F</translation>
+    </message>
+    <message>
+        <source>通讯设置</source>
+        <translation>Communication settings</translation>
     </message>
     <message>
         <source>地址:0x20</source>
@@ -380,16 +414,32 @@
         <translation>Address: 0x2D</translation>
     </message>
     <message>
+        <source>系统设置4</source>
+        <translation>System settings 4</translation>
+    </message>
+    <message>
         <source>地址:0x30</source>
         <translation>Address: 0x30</translation>
+    </message>
+    <message>
+        <source>系统设置5</source>
+        <translation>System settings 5</translation>
     </message>
     <message>
         <source>地址:0x31</source>
         <translation>Address: 0x31</translation>
     </message>
     <message>
+        <source>打印机配置</source>
+        <translation>Printer configuration</translation>
+    </message>
+    <message>
         <source>地址:0x32</source>
         <translation>Address: 0x32</translation>
+    </message>
+    <message>
+        <source>特殊功能</source>
+        <translation>Special functions</translation>
     </message>
     <message>
         <source>地址:0x33</source>
@@ -616,8 +666,26 @@
         <translation>Address: 0x0C,0x0D</translation>
     </message>
     <message>
-        <source>端口名称:</source>
-        <translation>Port name:</translation>
+        <source>0~FFFF (至多4位十六进制数)</source>
+        <translation>0~FFFF (at most 4 hex digits)</translation>
+    </message>
+    <message>
+        <source>文件中没有</source>
+        <translation>not in the file</translation>
+    </message>
+    <message>
+        <source>(无)</source>
+        <translation>(none)</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <extracomment>A switch that is on, as the file comparison shows it.</extracomment>
+        <translation>yes</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <extracomment>A switch that is off, as the file comparison shows it.</extracomment>
+        <translation>no</translation>
     </message>
     <message>
         <source>打印方式</source>
@@ -713,6 +781,7 @@
     </message>
     <message>
         <source>点</source>
+        <extracomment>A unit of length: the print head&apos;s dots.</extracomment>
         <translation>dots</translation>
     </message>
     <message>
@@ -1068,8 +1137,16 @@
         <translation>Address: 0x1C</translation>
     </message>
     <message>
+        <source>系统设置1</source>
+        <translation>System settings 1</translation>
+    </message>
+    <message>
         <source>地址:0x1D</source>
         <translation>Address: 0x1D</translation>
+    </message>
+    <message>
+        <source>系统设置2</source>
+        <translation>System settings 2</translation>
     </message>
     <message>
         <source>地址:0x1E</source>
@@ -1131,6 +1208,9 @@
         <source>地址:0x28</source>
         <translation>Address: 0x28</translation>
     </message>
+</context>
+<context>
+    <name>devicetest</name>
     <message>
         <source>设备测试</source>
         <translation>Device Test</translation>
@@ -1188,12 +1268,12 @@
         <translation>Amount cleared!</translation>
     </message>
     <message>
-        <source>认证成功,返回值为: </source>
-        <translation>Authentication passed, reply: </translation>
+        <source>认证成功,返回值为: %1</source>
+        <translation>Authentication passed, reply: %1</translation>
     </message>
     <message>
-        <source>认证失败,返回值为: </source>
-        <translation>Authentication failed, reply: </translation>
+        <source>认证失败,返回值为: %1</source>
+        <translation>Authentication failed, reply: %1</translation>
     </message>
     <message>
         <source>金额</source>
@@ -1215,6 +1295,9 @@
         <source>查询固件版本号</source>
         <translation>Query Firmware Version</translation>
     </message>
+</context>
+<context>
+    <name>download</name>
     <message>
         <source>没有选择文件,无法下载!</source>
         <translation>No file selected, cannot download!</translation>
@@ -1252,6 +1335,10 @@
         <translation>Sent %1 / %2 bytes</translation>
     </message>
     <message>
+        <source>发送数据失败</source>
+        <translation>Failed to send data</translation>
+    </message>
+    <message>
         <source>文件下载</source>
         <translation>File Download</translation>
     </message>
@@ -1279,13 +1366,51 @@
         <source>下载</source>
         <translation>Download</translation>
     </message>
+</context>
+<context>
+    <name>kova</name>
+    <message>
+        <source>打开文件失败</source>
+        <translation>Failed to open the file</translation>
+    </message>
+    <message>
+        <source>输入语法错误,请连续输入1~2个字符</source>
+        <translation>Syntax error, please enter 1~2 characters in a row</translation>
+    </message>
+    <message>
+        <source>没有数据发送</source>
+        <translation>No data to send</translation>
+    </message>
+    <message>
+        <source>有非法字符,不能打印</source>
+        <translation>Illegal characters, cannot print</translation>
+    </message>
+    <message>
+        <source>数据发送失败</source>
+        <translation>Failed to send the data</translation>
+    </message>
+</context>
+<context>
+    <name>link</name>
     <message>
         <source>端口设置</source>
         <translation>Port Settings</translation>
     </message>
     <message>
+        <source>端口名称：</source>
+        <translation>Port name:</translation>
+    </message>
+    <message>
         <source>端口名称： </source>
         <translation>Port name: </translation>
+    </message>
+    <message>
+        <source>端口名称： %1</source>
+        <translation>Port name: %1</translation>
+    </message>
+    <message>
+        <source>端口名称： 类模式USB-%1</source>
+        <translation>Port name: Class mode USB-%1</translation>
     </message>
     <message>
         <source>串口</source>
@@ -1302,6 +1427,18 @@
     <message>
         <source>串口设置</source>
         <translation>Serial Port Settings</translation>
+    </message>
+    <message>
+        <source>奇校验</source>
+        <translation>Odd</translation>
+    </message>
+    <message>
+        <source>偶校验</source>
+        <translation>Even</translation>
+    </message>
+    <message>
+        <source>无校验</source>
+        <translation>None</translation>
     </message>
     <message>
         <source>硬控制</source>
@@ -1364,12 +1501,8 @@
         <translation>Cancel</translation>
     </message>
     <message>
-        <source>端口名称：</source>
-        <translation>Port name:</translation>
-    </message>
-    <message>
-        <source>类模式USB-</source>
-        <translation>Class mode USB-</translation>
+        <source>Port Name: </source>
+        <translation>Port Name: </translation>
     </message>
     <message>
         <source>通信记录</source>
@@ -1392,6 +1525,23 @@
         <translation>Log to file…</translation>
     </message>
     <message>
+        <source>打印机没有及时收下数据</source>
+        <translation>The printer did not take the data in time</translation>
+    </message>
+    <message>
+        <source>没有给出端口名称</source>
+        <translation>No port name given</translation>
+    </message>
+    <message>
+        <source>%1: 既不是 COM 端口名,也不是串口设备</source>
+        <translation>%1: neither a COM port name nor a serial device</translation>
+    </message>
+    <message>
+        <source>Can&apos;t open the USB port!</source>
+        <extracomment>The port dialog&apos;s own words for a USB port in API mode that did not open.</extracomment>
+        <translation>Can&apos;t open the USB port!</translation>
+    </message>
+    <message>
         <source>USB接口没有打开!</source>
         <translation>USB port is not open!</translation>
     </message>
@@ -1408,14 +1558,6 @@
         <translation>Port busy: another program is using it</translation>
     </message>
     <message>
-        <source>打印机没有及时收下数据</source>
-        <translation>The printer did not take the data in time</translation>
-    </message>
-    <message>
-        <source>没有权限:请把用户加入 dialout 组 (sudo usermod -aG dialout $USER) 后重新登录</source>
-        <translation>Permission denied: add the user to the dialout group (sudo usermod -aG dialout $USER) and log in again</translation>
-    </message>
-    <message>
         <source>没有这个设备</source>
         <translation>No such device</translation>
     </message>
@@ -1426,14 +1568,6 @@
     <message>
         <source>不是串口</source>
         <translation>Not a serial port</translation>
-    </message>
-    <message>
-        <source>没有给出端口名称</source>
-        <translation>No port name given</translation>
-    </message>
-    <message>
-        <source>%1: 既不是 COM 端口名,也不是串口设备</source>
-        <translation>%1: neither a COM port name nor a serial device</translation>
     </message>
     <message>
         <source>输入端口错误,请输入正确的端口名称</source>
@@ -1448,8 +1582,26 @@
         <translation>Port is not open</translation>
     </message>
     <message>
-        <source>没有权限:请加入 lp 组 (sudo usermod -aG lp $USER) 后重新登录;如仍不行,请加一条 udev 规则把打印机交给该组,例如 </source>
-        <translation>Permission denied: join the lp group (sudo usermod -aG lp $USER) and log in again; if that is not enough, add a udev rule that gives the printer to that group, for example </translation>
+        <source>端口没有打开,请先打开端口!</source>
+        <translation>Port is not open, please open the port first!</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <extracomment>A log line&apos;s direction: bytes sent to the printer.</extracomment>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>接收</source>
+        <extracomment>A log line&apos;s direction: bytes received from the printer.</extracomment>
+        <translation>Recv</translation>
+    </message>
+    <message>
+        <source>(%1 字节)</source>
+        <translation>(%1 bytes)</translation>
+    </message>
+    <message>
+        <source>通信记录文件写入失败</source>
+        <translation>Could not write the traffic log file</translation>
     </message>
     <message>
         <source>打印机忙:另一个程序正占用它</source>
@@ -1460,12 +1612,27 @@
         <translation>The printer is gone (unplugged or switched off)</translation>
     </message>
     <message>
+        <source>没有权限:请把用户加入 dialout 组 (sudo usermod -aG dialout $USER) 后重新登录</source>
+        <translation>Permission denied: add the user to the dialout group (sudo usermod -aG dialout $USER) and log in again</translation>
+    </message>
+    <message>
+        <source>没有权限:请加入 lp 组 (sudo usermod -aG lp $USER) 后重新登录;如仍不行,请加一条 udev 规则把打印机交给该组,例如 </source>
+        <translation>Permission denied: join the lp group (sudo usermod -aG lp $USER) and log in again; if that is not enough, add a udev rule that gives the printer to that group, for example </translation>
+    </message>
+</context>
+<context>
+    <name>platform</name>
+    <message>
         <source>Vexa条码打印机调测软件</source>
         <translation>Vexa Barcode Printer Debug Tool</translation>
     </message>
     <message>
         <source>文本文件(*.txt)|*.txt|所有文件(*.*)|*.*</source>
         <translation>Text files (*.txt)|*.txt|All files (*.*)|*.*</translation>
+    </message>
+    <message>
+        <source>端口没有打开,请先打开端口!</source>
+        <translation>Port is not open, please open the port first!</translation>
     </message>
     <message>
         <source>不是普通文件</source>
@@ -1480,12 +1647,23 @@
         <translation>Cannot open the help file, please open it in a browser:</translation>
     </message>
     <message>
+        <source>保存文件失败</source>
+        <translation>Failed to save the file</translation>
+    </message>
+</context>
+<context>
+    <name>terminal</name>
+    <message>
         <source>关于</source>
         <translation>About</translation>
     </message>
     <message>
         <source>版本: 3.24</source>
         <translation>Version: 3.24</translation>
+    </message>
+    <message>
+        <source>端口名称：</source>
+        <translation>Port name:</translation>
     </message>
     <message>
         <source>发送</source>
@@ -1505,6 +1683,7 @@
     </message>
     <message>
         <source>打开</source>
+        <extracomment>Opens a file into the send area.</extracomment>
         <translation>Open</translation>
     </message>
     <message>
@@ -1524,12 +1703,21 @@
         <translation>Communication/Debug(&amp;S)</translation>
     </message>
     <message>
+        <source>端口设置</source>
+        <translation>Port Settings</translation>
+    </message>
+    <message>
         <source>复位</source>
+        <extracomment>Resets the printer (a command sent to it).</extracomment>
         <translation>Reset</translation>
     </message>
     <message>
         <source>打印自检页</source>
         <translation>Print Self-Test Page</translation>
+    </message>
+    <message>
+        <source>升级程序</source>
+        <translation>Upgrade Firmware</translation>
     </message>
     <message>
         <source>编辑(&amp;E)</source>
@@ -1560,8 +1748,24 @@
         <translation>Show Status Bar</translation>
     </message>
     <message>
+        <source>通信记录</source>
+        <translation>Traffic Log</translation>
+    </message>
+    <message>
         <source>工具(&amp;T)</source>
         <translation>&amp;Tools</translation>
+    </message>
+    <message>
+        <source>设备配置</source>
+        <translation>Device Configuration</translation>
+    </message>
+    <message>
+        <source>下载文件</source>
+        <translation>Download File</translation>
+    </message>
+    <message>
+        <source>查询版本号</source>
+        <translation>Query Version</translation>
     </message>
     <message>
         <source>查询字库</source>
@@ -1600,44 +1804,12 @@
         <translation>Hide Receive Pane</translation>
     </message>
     <message>
-        <source>发送区域</source>
-        <translation>Send Area</translation>
-    </message>
-    <message>
-        <source>16进制显示</source>
-        <translation>Show hex</translation>
-    </message>
-    <message>
-        <source>控制字符</source>
-        <translation>Control:</translation>
-    </message>
-    <message>
-        <source>接收区域</source>
-        <translation>Receive Area</translation>
-    </message>
-    <message>
-        <source>有非法字符,不能转换</source>
-        <translation>Illegal characters, cannot convert</translation>
-    </message>
-    <message>
-        <source>输入语法错误,请连续输入1~2个字符</source>
-        <translation>Syntax error, please enter 1~2 characters in a row</translation>
-    </message>
-    <message>
-        <source>有非法字符,不能转换,输入字符应在&quot;0~9,A~F,a~f&quot;之间!</source>
-        <translation>Illegal characters, cannot convert; characters must be within &quot;0~9,A~F,a~f&quot;!</translation>
+        <source>数据发送失败</source>
+        <translation>Failed to send the data</translation>
     </message>
     <message>
         <source>没有数据发送</source>
         <translation>No data to send</translation>
-    </message>
-    <message>
-        <source>有非法字符,不能打印</source>
-        <translation>Illegal characters, cannot print</translation>
-    </message>
-    <message>
-        <source>数据发送失败</source>
-        <translation>Failed to send the data</translation>
     </message>
     <message>
         <source>  时间: %1</source>
@@ -1650,6 +1822,42 @@
     <message>
         <source>确认退出</source>
         <translation>Confirm Exit</translation>
+    </message>
+    <message>
+        <source>接收区域</source>
+        <translation>Receive Area</translation>
+    </message>
+    <message>
+        <source>16进制显示</source>
+        <translation>Show hex</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>发送区域</source>
+        <translation>Send Area</translation>
+    </message>
+    <message>
+        <source>控制字符</source>
+        <translation>Control:</translation>
+    </message>
+    <message>
+        <source>有非法字符,不能转换</source>
+        <translation>Illegal characters, cannot convert</translation>
+    </message>
+    <message>
+        <source>有非法字符,不能打印</source>
+        <translation>Illegal characters, cannot print</translation>
+    </message>
+    <message>
+        <source>输入语法错误,请连续输入1~2个字符</source>
+        <translation>Syntax error, please enter 1~2 characters in a row</translation>
+    </message>
+    <message>
+        <source>有非法字符,不能转换,输入字符应在&quot;0~9,A~F,a~f&quot;之间!</source>
+        <translation>Illegal characters, cannot convert; characters must be within &quot;0~9,A~F,a~f&quot;!</translation>
     </message>
     <message>
         <source>有非法字符,不能转换,输入字符应在&quot;0~F&quot;之间!</source>
@@ -1672,12 +1880,20 @@
         <translation>Page ( %1 ) of ( %2 )</translation>
     </message>
     <message>
+        <source>打开文件失败</source>
+        <translation>Failed to open the file</translation>
+    </message>
+    <message>
         <source>打印机复位成功,请关闭打印机重新进行连接!</source>
         <translation>Printer reset. Please switch the printer off and connect again!</translation>
     </message>
     <message>
         <source>数据发送失败!</source>
         <translation>Failed to send the data!</translation>
+    </message>
+    <message>
+        <source>发送数据失败</source>
+        <translation>Failed to send data</translation>
     </message>
     <message>
         <source>你确定清空所有字库吗?如果清空,打印机将不能工作,除非重新下载打印机内部字体!</source>
@@ -1688,9 +1904,16 @@
         <translation>Clearing the fonts takes about 10 minutes. Please do nothing else meanwhile!</translation>
     </message>
     <message>
-        <source>版本号是:</source>
-        <translation>Version: </translation>
+        <source>版本号是:%1</source>
+        <translation>Version: %1</translation>
     </message>
+    <message>
+        <source>端口名称:</source>
+        <translation>Port name:</translation>
+    </message>
+</context>
+<context>
+    <name>text</name>
     <message>
         <source>第 %1 字节起不是有效的 UTF-8</source>
         <translation>Not valid UTF-8 from byte %1 on</translation>
@@ -1702,90 +1925,6 @@
     <message>
         <source>无法用 GBK 编码 %1 (原始字节 %2) 后跟 %3:这些字节读回时会成为另一个字符</source>
         <translation>Cannot encode %1 (raw byte %2) followed by %3 in GBK: these bytes would read back as another character</translation>
-    </message>
-    <message>
-        <source>接收</source>
-        <translation>Recv</translation>
-    </message>
-    <message>
-        <source>字节</source>
-        <translation>bytes</translation>
-    </message>
-    <message>
-        <source>文件中没有此型号的参数</source>
-        <translation>The file holds no parameter of this model</translation>
-    </message>
-    <message>
-        <source>对话框与文件中的参数相同</source>
-        <translation>The dialog's parameters and the file's are the same</translation>
-    </message>
-    <message>
-        <source>比较文件</source>
-        <translation>Compare File</translation>
-    </message>
-    <message>
-        <source>参数</source>
-        <translation>Parameter</translation>
-    </message>
-    <message>
-        <source>键</source>
-        <translation>Key</translation>
-    </message>
-    <message>
-        <source>对话框</source>
-        <translation>Dialog</translation>
-    </message>
-    <message>
-        <source>含义</source>
-        <translation>Meaning</translation>
-    </message>
-    <message>
-        <source>系统设置3</source>
-        <translation>System settings 3</translation>
-    </message>
-    <message>
-        <source>通讯设置</source>
-        <translation>Communication settings</translation>
-    </message>
-    <message>
-        <source>系统设置4</source>
-        <translation>System settings 4</translation>
-    </message>
-    <message>
-        <source>系统设置5</source>
-        <translation>System settings 5</translation>
-    </message>
-    <message>
-        <source>打印机配置</source>
-        <translation>Printer configuration</translation>
-    </message>
-    <message>
-        <source>特殊功能</source>
-        <translation>Special functions</translation>
-    </message>
-    <message>
-        <source>文件中没有</source>
-        <translation>not in the file</translation>
-    </message>
-    <message>
-        <source>(无)</source>
-        <translation>(none)</translation>
-    </message>
-    <message>
-        <source>是</source>
-        <translation>yes</translation>
-    </message>
-    <message>
-        <source>否</source>
-        <translation>no</translation>
-    </message>
-    <message>
-        <source>系统设置1</source>
-        <translation>System settings 1</translation>
-    </message>
-    <message>
-        <source>系统设置2</source>
-        <translation>System settings 2</translation>
     </message>
 </context>
 </TS>

@@ -14,7 +14,7 @@ namespace {
 
 std::string AddressLine(std::uint8_t address)
 {
-    return Cat({"\n", Arg(Tr(QT_TRANSLATE_NOOP("kova", "地址:0x%1")), {AddressText(address)})});
+    return Cat({"\n", Arg(Tr(QT_TRANSLATE_NOOP("config", "地址:0x%1")), {AddressText(address)})});
 }
 
 void Show(ConfigContext& c, std::string_view text)
@@ -35,7 +35,7 @@ std::string ReadFailure(PortIO& link, std::uint8_t address, const std::string& r
         std::string shown = BytesToHex(reply, std::min(reply.size(), kShown));
         while (shown.ends_with(' '))
             shown.pop_back();
-        why += Tr(kNotAWordText) + " " + shown + (reply.size() > kShown ? " …" : "");
+        why += Arg(Tr(kNotAWordText), {shown + (reply.size() > kShown ? " …" : "")});
     }
     return why;
 }
@@ -142,8 +142,7 @@ bool TakeUpdateWords(const ModelDescription& description, const ParamValues& val
             entries.push_back(description.find(address));
     }
     auto outOfRange = [](const ParamEntry& entry, std::uint8_t address) {
-        return Cat(
-            {"“", ParamName(entry), "”", Tr(kOutOfRangeText), ValueRangeText(entry), AddressLine(address)});
+        return Arg(Tr(kOutOfRangeText), {ParamName(entry), ValueRangeText(entry)}) + AddressLine(address);
     };
     // Counters first, as numbers; then every word as the printer takes it.
     std::vector<AddressedWord> taken;
@@ -185,7 +184,7 @@ bool TakeUpdateWords(const ModelDescription& description, const ParamValues& val
         const ParamEntry* entry = description.find(word.address);
         if (!IsHexText(word.text)) {
             const std::string name = entry != nullptr ? ParamName(*entry) : AddressText(word.address);
-            failure = Cat({"“", name, "”", Tr(kNotHexValueText), AddressLine(word.address)});
+            failure = Arg(Tr(kNotHexValueText), {name}) + AddressLine(word.address);
             return false;
         }
         // Never cut: a wider text would lose digits on the wire.

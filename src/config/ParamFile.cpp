@@ -90,27 +90,18 @@ std::string FileValueProblem(const ModelDescription& description, const ParamEnt
     case ValueFault::None:
         if (entry.kind != ParamKind::Baud || !strictBaud || KnownBaudCode(description, value))
             return {};
-        problem = Tr(kFileOutOfRangeText) + (description.has56000Item() ? "0~9, A, B, C" : "0~9, A, B");
+        problem = Arg(Tr(kFileOutOfRangeText),
+                      {entry.section, value, description.has56000Item() ? "0~9, A, B, C" : "0~9, A, B"});
         break;
     case ValueFault::NotANumber:
-        problem = Tr(entry.kind == ParamKind::Counter ? kFileNotDecimalText : kFileNotHexText);
+        problem = Arg(Tr(entry.kind == ParamKind::Counter ? kFileNotDecimalText : kFileNotHexText),
+                      {entry.section, value});
         break;
     case ValueFault::OutOfRange:
-        problem = Tr(kFileOutOfRangeText) + std::string(ValueRangeText(entry));
+        problem = Arg(Tr(kFileOutOfRangeText), {entry.section, value, ValueRangeText(entry)});
         break;
     }
-    std::string text = "\"";
-    text += entry.section;
-    text += '"';
-    text += Tr(kFileValueText);
-    text += '"';
-    text += value;
-    text += '"';
-    text += problem;
-    text += "\n";
-    text += Tr(kFileKeyText);
-    text += entry.key;
-    return text;
+    return problem + "\n" + Arg(Tr(kFileKeyText), {entry.key});
 }
 
 } // namespace

@@ -307,7 +307,7 @@ ValueFault CheckValue(const ParamEntry& entry, std::string_view text)
 std::string_view ValueRangeText(const ParamEntry& entry)
 {
     switch (entry.kind) {
-    case ParamKind::Word: return Tr(QT_TRANSLATE_NOOP("kova", "0~FFFF (至多4位十六进制数)"));
+    case ParamKind::Word: return Tr(QT_TRANSLATE_NOOP("config", "0~FFFF (至多4位十六进制数)"));
     case ParamKind::Counter: return "0~4294967295";
     case ParamKind::Flags: return "0~FFFF";
     case ParamKind::Choice: return "0000, 0001";

@@ -16,10 +16,12 @@ namespace kova {
 
 namespace {
 
-constexpr const char* kMissingMeaning = QT_TRANSLATE_NOOP("kova", "文件中没有");
-constexpr const char* kNoRate = QT_TRANSLATE_NOOP("kova", "(无)");
-constexpr const char* kOn = QT_TRANSLATE_NOOP("kova", "是");
-constexpr const char* kOff = QT_TRANSLATE_NOOP("kova", "否");
+constexpr const char* kMissingMeaning = QT_TRANSLATE_NOOP("config", "文件中没有");
+constexpr const char* kNoRate = QT_TRANSLATE_NOOP("config", "(无)");
+//: A switch that is on, as the file comparison shows it.
+constexpr const char* kOn = QT_TRANSLATE_NOOP("config", "是");
+//: A switch that is off, as the file comparison shows it.
+constexpr const char* kOff = QT_TRANSLATE_NOOP("config", "否");
 constexpr const char* kArrow = " → ";
 
 // A control's text as the interface shows it, without the padding some items carry.

@@ -27,8 +27,8 @@ constexpr const char* kLabelHead[] = {
     "1911I03015003701999.12.15.20",
     "1911I040045023000044",
     "1911I05010000900001.80",
-    "1911B0000500070本埠平信",
-    "1911B0000500340克",
+    "1911B0000500070本埠平信", // printer bytes
+    "1911B0000500340克", // printer bytes
     "z",
     "#C0",
     "g20",
@@ -154,7 +154,7 @@ DeviceTestOutcome Authenticate(DeviceTestContext& d, const ShowText& show)
         return DeviceTestOutcome::NoReply;
     }
     const bool passed = AuthReplyMatches(reply);
-    show(Tr(passed ? kDtAuthPassed : kDtAuthFailed) + FormatAuthReply(reply));
+    show(Arg(Tr(passed ? kDtAuthPassed : kDtAuthFailed), {FormatAuthReply(reply)}));
     return passed ? DeviceTestOutcome::Done : DeviceTestOutcome::AuthFailed;
 }
 

@@ -33,23 +33,24 @@ inline constexpr int kCopiesMin = 1;
 inline constexpr int kCopiesMax = 9999;
 inline constexpr int kCopiesStart = 1;
 
-inline constexpr const char* kDtCaptionDialog = QT_TRANSLATE_NOOP("kova", "设备测试");
-inline constexpr const char* kDtCaptionAuth = QT_TRANSLATE_NOOP("kova", "设备认证");
-inline constexpr const char* kDtCaptionQueryMoney = QT_TRANSLATE_NOOP("kova", "查询金额");
-inline constexpr const char* kDtCaptionClearMoney = QT_TRANSLATE_NOOP("kova", "清空金额");
-inline constexpr const char* kDtCaptionReadDevice = QT_TRANSLATE_NOOP("kova", "读设备号");
-inline constexpr const char* kDtCaptionWriteDevice = QT_TRANSLATE_NOOP("kova", "写设备号");
-inline constexpr const char* kDtCaptionFirmware = QT_TRANSLATE_NOOP("kova", "查询版本号");
-inline constexpr const char* kDtCaptionPrint = QT_TRANSLATE_NOOP("kova", "打印");
+inline constexpr const char* kDtCaptionDialog = QT_TRANSLATE_NOOP("devicetest", "设备测试");
+inline constexpr const char* kDtCaptionAuth = QT_TRANSLATE_NOOP("devicetest", "设备认证");
+inline constexpr const char* kDtCaptionQueryMoney = QT_TRANSLATE_NOOP("devicetest", "查询金额");
+inline constexpr const char* kDtCaptionClearMoney = QT_TRANSLATE_NOOP("devicetest", "清空金额");
+inline constexpr const char* kDtCaptionReadDevice = QT_TRANSLATE_NOOP("devicetest", "读设备号");
+inline constexpr const char* kDtCaptionWriteDevice = QT_TRANSLATE_NOOP("devicetest", "写设备号");
+inline constexpr const char* kDtCaptionFirmware = QT_TRANSLATE_NOOP("devicetest", "查询版本号");
+inline constexpr const char* kDtCaptionPrint = QT_TRANSLATE_NOOP("devicetest", "打印");
 
-inline constexpr const char* kDtSendFailed = QT_TRANSLATE_NOOP("kova", "发送数据失败");
-inline constexpr const char* kDtNoReply = QT_TRANSLATE_NOOP("kova", "没有收到数据!");
-inline constexpr const char* kDtNoAuthReply = QT_TRANSLATE_NOOP("kova", "没有收到数据");
-inline constexpr const char* kDtBadDeviceNumber = QT_TRANSLATE_NOOP("kova", "输入的设备号格式不正确");
-inline constexpr const char* kDtDeviceWritten = QT_TRANSLATE_NOOP("kova", "写设备号成功");
-inline constexpr const char* kDtMoneyCleared = QT_TRANSLATE_NOOP("kova", "清空金额成功!");
-inline constexpr const char* kDtAuthPassed = QT_TRANSLATE_NOOP("kova", "认证成功,返回值为: ");
-inline constexpr const char* kDtAuthFailed = QT_TRANSLATE_NOOP("kova", "认证失败,返回值为: ");
+inline constexpr const char* kDtSendFailed = QT_TRANSLATE_NOOP("devicetest", "发送数据失败");
+inline constexpr const char* kDtNoReply = QT_TRANSLATE_NOOP("devicetest", "没有收到数据!");
+inline constexpr const char* kDtNoAuthReply = QT_TRANSLATE_NOOP("devicetest", "没有收到数据");
+inline constexpr const char* kDtBadDeviceNumber = QT_TRANSLATE_NOOP("devicetest", "输入的设备号格式不正确");
+inline constexpr const char* kDtDeviceWritten = QT_TRANSLATE_NOOP("devicetest", "写设备号成功");
+inline constexpr const char* kDtMoneyCleared = QT_TRANSLATE_NOOP("devicetest", "清空金额成功!");
+// %1 the reply's bytes, each as " HH".
+inline constexpr const char* kDtAuthPassed = QT_TRANSLATE_NOOP("devicetest", "认证成功,返回值为: %1");
+inline constexpr const char* kDtAuthFailed = QT_TRANSLATE_NOOP("devicetest", "认证失败,返回值为: %1");
 
 struct DeviceTestContext {
     PortIO& link;

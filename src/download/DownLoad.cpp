@@ -16,16 +16,16 @@ namespace kova {
 
 namespace {
 
-constexpr const char* kMsgEmptyFile = QT_TRANSLATE_NOOP("kova", "没有选择文件,无法下载!");
-constexpr const char* kMsgWriteFailed = QT_TRANSLATE_NOOP("kova", "写入数据失败!");
-constexpr const char* kMsgDoneReconnect = QT_TRANSLATE_NOOP("kova", "下载完毕!请重新连接打印机!");
-constexpr const char* kMsgDone = QT_TRANSLATE_NOOP("kova", "下载完毕!请执行其他操作!");
-constexpr const char* kMsgOpenFailed = QT_TRANSLATE_NOOP("kova", "打开文件失败");
-constexpr const char* kMsgStopped = QT_TRANSLATE_NOOP("kova", "下载已停止");
+constexpr const char* kMsgEmptyFile = QT_TRANSLATE_NOOP("download", "没有选择文件,无法下载!");
+constexpr const char* kMsgWriteFailed = QT_TRANSLATE_NOOP("download", "写入数据失败!");
+constexpr const char* kMsgDoneReconnect = QT_TRANSLATE_NOOP("download", "下载完毕!请重新连接打印机!");
+constexpr const char* kMsgDone = QT_TRANSLATE_NOOP("download", "下载完毕!请执行其他操作!");
+constexpr const char* kMsgOpenFailed = QT_TRANSLATE_NOOP("download", "打开文件失败");
+constexpr const char* kMsgStopped = QT_TRANSLATE_NOOP("download", "下载已停止");
 constexpr const char* kMsgFirmwareWaiting =
-    QT_TRANSLATE_NOOP("kova", "打印机可能仍在等待其余的固件:请重新升级,或关闭打印机电源后再开。");
+    QT_TRANSLATE_NOOP("download", "打印机可能仍在等待其余的固件:请重新升级,或关闭打印机电源后再开。");
 constexpr const char* kAskUpgrade =
-    QT_TRANSLATE_NOOP("kova", "你将升级打印机监控程序,并且请检查打印机型号是否正确!");
+    QT_TRANSLATE_NOOP("download", "你将升级打印机监控程序,并且请检查打印机型号是否正确!");
 
 // The closing steps of the large-file scheme, after its last whole block.
 constexpr DownloadStep kLargeTail[] = {
@@ -37,7 +37,7 @@ constexpr DownloadStep kLargeTail[] = {
 // "已发送 1234 / 5678 字节"
 std::string SentText(std::uint64_t sent, std::uint64_t size)
 {
-    return Arg(Tr(QT_TRANSLATE_NOOP("kova", "已发送 %1 / %2 字节")),
+    return Arg(Tr(QT_TRANSLATE_NOOP("download", "已发送 %1 / %2 字节")),
                {std::to_string(sent), std::to_string(size)});
 }
 
@@ -289,7 +289,7 @@ UpgradeOutcome SendUpgradeCommand(PortIO& link, Prompt& prompt)
         return UpgradeOutcome::Cancelled;
     link.FlushReply();
     if (!link.WritePort(kUpgradeCommand, kUpgradeCommandSize, kUpgradeWriteTimeout)) {
-        prompt.message(QT_TRANSLATE_NOOP("kova", "发送数据失败"), kCaptionUpgrade);
+        prompt.message(QT_TRANSLATE_NOOP("download", "发送数据失败"), kCaptionUpgrade);
         return UpgradeOutcome::WriteFailed;
     }
     return UpgradeOutcome::Sent;

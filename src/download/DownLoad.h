@@ -14,10 +14,10 @@
 
 namespace kova {
 
-inline constexpr const char* kCaptionDownload = QT_TRANSLATE_NOOP("kova", "文件下载");
-inline constexpr const char* kCaptionDownFile = QT_TRANSLATE_NOOP("kova", "下载文件");
-inline constexpr const char* kCaptionUpgrade = QT_TRANSLATE_NOOP("kova", "升级程序");
-inline constexpr const char* kDownloadFilter = QT_TRANSLATE_NOOP("kova", "所有文件(*.*)|*.*");
+inline constexpr const char* kCaptionDownload = QT_TRANSLATE_NOOP("download", "文件下载");
+inline constexpr const char* kCaptionDownFile = QT_TRANSLATE_NOOP("download", "下载文件");
+inline constexpr const char* kCaptionUpgrade = QT_TRANSLATE_NOOP("download", "升级程序");
+inline constexpr const char* kDownloadFilter = QT_TRANSLATE_NOOP("download", "所有文件(*.*)|*.*");
 inline constexpr std::uint32_t kDownloadWriteTimeout = 50000;
 inline constexpr std::uint32_t kUpgradeWriteTimeout = 8000;
 inline constexpr std::size_t kLargeFileSize = 100000;
@@ -58,7 +58,7 @@ std::uint64_t RoundHalfEven(std::uint64_t numerator, std::uint64_t denominator);
 
 enum class DownloadOutcome { Done, NotOpen, EmptyFile, OpenFailed, WriteFailed, Stopped };
 
-inline constexpr const char* kAskStopDownload = QT_TRANSLATE_NOOP("kova", "是否停止下载?");
+inline constexpr const char* kAskStopDownload = QT_TRANSLATE_NOOP("download", "是否停止下载?");
 
 struct DownloadContext {
     PortIO& link;

@@ -17,7 +17,7 @@ constexpr std::uint32_t kProbeWriteTimeout = 2000;
 constexpr std::int64_t kCloseDrainMs = 1000;
 // The most a USB read asks for at once.
 constexpr std::size_t kUsbTransferMax = 4096;
-constexpr const char* kOutputStuckText = QT_TRANSLATE_NOOP("kova", "打印机没有及时收下数据");
+constexpr const char* kOutputStuckText = QT_TRANSLATE_NOOP("link", "打印机没有及时收下数据");
 
 int ClampWait(std::int64_t ms)
 {
@@ -294,8 +294,8 @@ ConnectResult Link::openSerial(const SerialSpec& spec)
     const std::string name = AcceptPortName(spec.port);
     if (name.empty()) {
         std::string why = spec.port.empty()
-                              ? Tr(std::string_view(QT_TRANSLATE_NOOP("kova", "没有给出端口名称")))
-                              : Arg(Tr(QT_TRANSLATE_NOOP("kova", "%1: 既不是 COM 端口名,也不是串口设备")),
+                              ? Tr(std::string_view(QT_TRANSLATE_NOOP("link", "没有给出端口名称")))
+                              : Arg(Tr(QT_TRANSLATE_NOOP("link", "%1: 既不是 COM 端口名,也不是串口设备")),
                                     {spec.port});
         return {ConnectOutcome::BadName, std::string(kMsgBadPortName) + "\n" + why};
     }

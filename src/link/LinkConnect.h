@@ -9,8 +9,9 @@
 
 namespace kova {
 
-inline constexpr const char* kMsgUsbApiNotOpen = "Can't open the USB port!";
-inline constexpr const char* kMsgUsbClassNotOpen = QT_TRANSLATE_NOOP("kova", "USB接口没有打开!");
+//: The port dialog's own words for a USB port in API mode that did not open.
+inline constexpr const char* kMsgUsbApiNotOpen = QT_TRANSLATE_NOOP("link", "Can't open the USB port!");
+inline constexpr const char* kMsgUsbClassNotOpen = QT_TRANSLATE_NOOP("link", "USB接口没有打开!");
 
 // Every printer this machine offers, kind first: "serial /dev/ttyUSB0",
 // "parallel LPT1", "usb api:4 RIVUD-4", "usb class:1".

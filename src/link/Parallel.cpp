@@ -56,14 +56,14 @@ std::string DescribeParallelError(const OsError& err)
     case EACCES:
     case EPERM:
         reason = Tr(
-            QT_TRANSLATE_NOOP("kova", "没有权限:请把用户加入 lp 组 (sudo usermod -aG lp $USER) 后重新登录"));
+            QT_TRANSLATE_NOOP("link", "没有权限:请把用户加入 lp 组 (sudo usermod -aG lp $USER) 后重新登录"));
         break;
     case ENOENT:
     case ENODEV:
     case ENXIO:
-        reason = Tr(QT_TRANSLATE_NOOP("kova", "没有这个并口 (parport_pc 和 ppdev 模块加载了吗?)"));
+        reason = Tr(QT_TRANSLATE_NOOP("link", "没有这个并口 (parport_pc 和 ppdev 模块加载了吗?)"));
         break;
-    case EBUSY: reason = Tr(QT_TRANSLATE_NOOP("kova", "端口忙:另一个程序正占用它")); break;
+    case EBUSY: reason = Tr(QT_TRANSLATE_NOOP("link", "端口忙:另一个程序正占用它")); break;
     default: reason = std::strerror(err.code);
     }
     return err.path.empty() ? reason : err.path + ": " + reason;

@@ -28,15 +28,15 @@ std::string OsError::describe() const
     case EACCES:
     case EPERM:
         reason = Tr(QT_TRANSLATE_NOOP(
-            "kova", "没有权限:请把用户加入 dialout 组 (sudo usermod -aG dialout $USER) 后重新登录"));
+            "link", "没有权限:请把用户加入 dialout 组 (sudo usermod -aG dialout $USER) 后重新登录"));
         break;
     case EBUSY:
-    case EWOULDBLOCK: reason = Tr(QT_TRANSLATE_NOOP("kova", "端口忙:另一个程序正占用它")); break;
+    case EWOULDBLOCK: reason = Tr(QT_TRANSLATE_NOOP("link", "端口忙:另一个程序正占用它")); break;
     case ENOENT:
     case ENODEV:
-    case ENXIO: reason = Tr(QT_TRANSLATE_NOOP("kova", "没有这个设备")); break;
-    case EIO: reason = Tr(QT_TRANSLATE_NOOP("kova", "设备已不在 (已拔出或已关闭)")); break;
-    case ENOTTY: reason = Tr(QT_TRANSLATE_NOOP("kova", "不是串口")); break;
+    case ENXIO: reason = Tr(QT_TRANSLATE_NOOP("link", "没有这个设备")); break;
+    case EIO: reason = Tr(QT_TRANSLATE_NOOP("link", "设备已不在 (已拔出或已关闭)")); break;
+    case ENOTTY: reason = Tr(QT_TRANSLATE_NOOP("link", "不是串口")); break;
     default: reason = std::strerror(code);
     }
     return path.empty() ? reason : path + ": " + reason;

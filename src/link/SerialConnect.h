@@ -9,10 +9,10 @@
 
 namespace kova {
 
-inline constexpr const char* kMsgBadPortName = QT_TRANSLATE_NOOP("kova", "输入端口错误,请输入正确的端口名称");
-inline constexpr const char* kMsgSerialNotOpen = QT_TRANSLATE_NOOP("kova", "串口没有打开");
-inline constexpr const char* kMsgPortNotOpen = QT_TRANSLATE_NOOP("kova", "端口没有打开");
-inline constexpr const char* kMsgOpenPortFirst = QT_TRANSLATE_NOOP("kova", "端口没有打开,请先打开端口!");
+inline constexpr const char* kMsgBadPortName = QT_TRANSLATE_NOOP("link", "输入端口错误,请输入正确的端口名称");
+inline constexpr const char* kMsgSerialNotOpen = QT_TRANSLATE_NOOP("link", "串口没有打开");
+inline constexpr const char* kMsgPortNotOpen = QT_TRANSLATE_NOOP("link", "端口没有打开");
+inline constexpr const char* kMsgOpenPortFirst = QT_TRANSLATE_NOOP("link", "端口没有打开,请先打开端口!");
 
 inline constexpr int kMaxComNumber = 256;
 // "COM1" to "COM256", upper-cased as the dialog does.

@@ -20,9 +20,12 @@ namespace kova {
 
 namespace {
 
-constexpr const char* kSentText = QT_TRANSLATE_NOOP("kova", "发送");
-constexpr const char* kReceivedText = QT_TRANSLATE_NOOP("kova", "接收");
-constexpr const char* kBytesText = QT_TRANSLATE_NOOP("kova", "字节");
+//: A log line's direction: bytes sent to the printer.
+constexpr const char* kSentText = QT_TRANSLATE_NOOP("link", "发送");
+//: A log line's direction: bytes received from the printer.
+constexpr const char* kReceivedText = QT_TRANSLATE_NOOP("link", "接收");
+// %1 how many bytes the line held.
+constexpr const char* kBytesText = QT_TRANSLATE_NOOP("link", "(%1 字节)");
 
 std::int64_t SystemWallMs()
 {
@@ -80,7 +83,7 @@ std::string FormatTrafficLine(const TrafficLine& line)
         Cat({TimeOfDay(line.wallMs), " ", Tr(line.sent ? kSentText : kReceivedText), " ", hex});
     const bool more = line.count > line.bytes.size();
     if (more)
-        text += Cat({" … (", std::to_string(line.count), " ", Tr(kBytesText), ")"});
+        text += " … " + Arg(Tr(kBytesText), {std::to_string(line.count)});
     text += Cat({" | ", Visible(line.bytes), more ? "…" : ""});
     return text;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/Clock.h"
+#include "platform/Language.h"
 
 namespace kova {
 
@@ -23,7 +24,7 @@ inline constexpr std::int64_t kTrafficQuietMs = 250;
 inline constexpr std::uint64_t kTrafficBlockBytes = 4096;
 // A line shows this many of its bytes; its count says how many it held.
 inline constexpr std::size_t kTrafficShownBytes = 48;
-inline constexpr const char* kTrafficLogFailText = "通信记录文件写入失败";
+inline constexpr const char* kTrafficLogFailText = QT_TRANSLATE_NOOP("link", "通信记录文件写入失败");
 
 struct TrafficLine {
     std::int64_t wallMs = 0; // when its first byte went or came, ms since the epoch

@@ -23,17 +23,17 @@ std::string UsbError::describe() const
     case EACCES:
     case EPERM:
         reason = Tr(QT_TRANSLATE_NOOP(
-            "kova", "没有权限:请加入 lp 组 (sudo usermod -aG lp $USER) 后重新登录;如仍不行,请加一条 udev "
+            "link", "没有权限:请加入 lp 组 (sudo usermod -aG lp $USER) 后重新登录;如仍不行,请加一条 udev "
                     "规则把打印机交给该组,例如 "));
         reason += "SUBSYSTEM==\"usb\", ATTRS{idVendor}==\"xxxx\", GROUP=\"lp\", MODE=\"0660\"";
         break;
     case EBUSY:
-    case EWOULDBLOCK: reason = Tr(QT_TRANSLATE_NOOP("kova", "打印机忙:另一个程序正占用它")); break;
+    case EWOULDBLOCK: reason = Tr(QT_TRANSLATE_NOOP("link", "打印机忙:另一个程序正占用它")); break;
     case ENOENT:
     case ENXIO:
-    case ENODEV: reason = Tr(QT_TRANSLATE_NOOP("kova", "没有这个设备")); break;
-    case EIO: reason = Tr(QT_TRANSLATE_NOOP("kova", "打印机已不在 (已拔出或已关机)")); break;
-    case ETIMEDOUT: reason = Tr(QT_TRANSLATE_NOOP("kova", "打印机没有及时收下数据")); break;
+    case ENODEV: reason = Tr(QT_TRANSLATE_NOOP("link", "没有这个设备")); break;
+    case EIO: reason = Tr(QT_TRANSLATE_NOOP("link", "打印机已不在 (已拔出或已关机)")); break;
+    case ETIMEDOUT: reason = Tr(QT_TRANSLATE_NOOP("link", "打印机没有及时收下数据")); break;
     default: reason = std::strerror(code);
     }
     return device.empty() ? reason : device + ": " + reason;

@@ -18,11 +18,11 @@ inline std::string Cat(std::initializer_list<std::string_view> parts)
     return text;
 }
 
-inline constexpr const char* kAppTitle = QT_TRANSLATE_NOOP("kova", "Vexa条码打印机调测软件");
+inline constexpr const char* kAppTitle = QT_TRANSLATE_NOOP("platform", "Vexa条码打印机调测软件");
 inline constexpr const char* kHelpFile = "ZarEdiDaze.chm";
 inline constexpr const char* kTextFilter =
-    QT_TRANSLATE_NOOP("kova", "文本文件(*.txt)|*.txt|所有文件(*.*)|*.*");
-inline constexpr const char* kMsgOpenPortFirstText = QT_TRANSLATE_NOOP("kova", "端口没有打开,请先打开端口!");
-inline constexpr const char* kNotRegularFile = QT_TRANSLATE_NOOP("kova", "不是普通文件");
+    QT_TRANSLATE_NOOP("platform", "文本文件(*.txt)|*.txt|所有文件(*.*)|*.*");
+inline constexpr const char* kMsgOpenPortFirstText = QT_TRANSLATE_NOOP("platform", "端口没有打开,请先打开端口!");
+inline constexpr const char* kNotRegularFile = QT_TRANSLATE_NOOP("platform", "不是普通文件");
 
 } // namespace kova

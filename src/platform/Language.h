@@ -8,6 +8,7 @@
 #include <string_view>
 
 // Marks a text for lupdate; the same definition as Qt's, so either may come first.
+// The scope is the subsystem (the folder) the text belongs to.
 #ifndef QT_TRANSLATE_NOOP
 #define QT_TRANSLATE_NOOP(scope, x) x
 #endif
@@ -15,6 +16,11 @@
 namespace kova {
 
 enum class Language { Chinese, English };
+
+// The catalogue's contexts, one per subsystem. A text reads the same in each
+// context it appears in, so the compiled-in table is keyed by the text alone.
+inline constexpr const char* kTextContexts[] = {"config", "devicetest", "download", "link",
+                                                "platform", "terminal", "text", "kova"};
 
 // As gettext chooses: LANGUAGE first (its first entry), then LC_ALL,
 // LC_MESSAGES, LANG; the first one set and not empty decides. English when it

@@ -220,7 +220,7 @@ bool SaveBytesReporting(const std::string& path, std::string_view bytes, Prompt&
     std::string error;
     if (WriteFileReplacing(path, bytes, error))
         return true;
-    prompt.message(std::string(QT_TRANSLATE_NOOP("kova", "保存文件失败")) + "\n" + error, kAppTitle,
+    prompt.message(std::string(QT_TRANSLATE_NOOP("platform", "保存文件失败")) + "\n" + error, kAppTitle,
                    Icon::Error);
     return false;
 }

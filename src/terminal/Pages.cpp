@@ -12,13 +12,13 @@ namespace kova {
 
 namespace {
 
-constexpr const char* kMoveTooLong = QT_TRANSLATE_NOOP("kova", "输入语法错误,请连续输入1~2个字符");
+constexpr const char* kMoveTooLong = QT_TRANSLATE_NOOP("terminal", "输入语法错误,请连续输入1~2个字符");
 constexpr const char* kMoveIllegal =
-    QT_TRANSLATE_NOOP("kova", "有非法字符,不能转换,输入字符应在\"0~F\"之间!");
-constexpr const char* kSaveTooLong = QT_TRANSLATE_NOOP("kova", "输入语法错误,不能保存,请连续输入1~2个字符!");
-constexpr const char* kSaveAsTooLong = QT_TRANSLATE_NOOP("kova", "输入语法错误,不能保存,请连续输入1~2个字符");
+    QT_TRANSLATE_NOOP("terminal", "有非法字符,不能转换,输入字符应在\"0~F\"之间!");
+constexpr const char* kSaveTooLong = QT_TRANSLATE_NOOP("terminal", "输入语法错误,不能保存,请连续输入1~2个字符!");
+constexpr const char* kSaveAsTooLong = QT_TRANSLATE_NOOP("terminal", "输入语法错误,不能保存,请连续输入1~2个字符");
 constexpr const char* kSaveIllegal =
-    QT_TRANSLATE_NOOP("kova", "有非法字符,不能保存,输入字符应在\"0~F\"之间!");
+    QT_TRANSLATE_NOOP("terminal", "有非法字符,不能保存,输入字符应在\"0~F\"之间!");
 
 // The send area's bytes, or nullopt after telling why hex-view text has none.
 std::optional<std::string> SendBytes(const std::string& sendText, bool hexView, const char* tooLong,
@@ -51,7 +51,7 @@ std::optional<std::string> ChooseSavePath(Prompt& prompt)
 
 std::string CommandPages::label() const
 {
-    return Arg(Tr(QT_TRANSLATE_NOOP("kova", "第( %1 )页  共( %2 )页")),
+    return Arg(Tr(QT_TRANSLATE_NOOP("terminal", "第( %1 )页  共( %2 )页")),
                {std::to_string(CurrentPage + 1), std::to_string(kPageCount)});
 }
 
@@ -113,7 +113,7 @@ std::optional<std::string> CommandPages::open(bool hexView, Prompt& prompt)
     std::string bytes;
     std::string error;
     if (!ReadWholeFile(choice->path, bytes, error)) {
-        prompt.message(std::string(QT_TRANSLATE_NOOP("kova", "打开文件失败")) + "\n" + error, kAppTitle,
+        prompt.message(std::string(QT_TRANSLATE_NOOP("terminal", "打开文件失败")) + "\n" + error, kAppTitle,
                        Icon::Error);
         return std::nullopt;
     }

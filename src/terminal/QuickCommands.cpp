@@ -8,13 +8,13 @@ namespace kova {
 
 namespace {
 
-constexpr const char* kMsgResetDone = QT_TRANSLATE_NOOP("kova", "打印机复位成功,请关闭打印机重新进行连接!");
-constexpr const char* kMsgSendFailedBang = QT_TRANSLATE_NOOP("kova", "数据发送失败!");
-constexpr const char* kMsgSendFailed = QT_TRANSLATE_NOOP("kova", "发送数据失败");
+constexpr const char* kMsgResetDone = QT_TRANSLATE_NOOP("terminal", "打印机复位成功,请关闭打印机重新进行连接!");
+constexpr const char* kMsgSendFailedBang = QT_TRANSLATE_NOOP("terminal", "数据发送失败!");
+constexpr const char* kMsgSendFailed = QT_TRANSLATE_NOOP("terminal", "发送数据失败");
 constexpr const char* kAskClearFonts =
-    QT_TRANSLATE_NOOP("kova", "你确定清空所有字库吗?如果清空,打印机将不能工作,除非重新下载打印机内部字体!");
+    QT_TRANSLATE_NOOP("terminal", "你确定清空所有字库吗?如果清空,打印机将不能工作,除非重新下载打印机内部字体!");
 constexpr const char* kNoticeClearFonts =
-    QT_TRANSLATE_NOOP("kova", "清空字库大约需要10分钟的时间,在这段时间中,请不要进行任何操作!");
+    QT_TRANSLATE_NOOP("terminal", "清空字库大约需要10分钟的时间,在这段时间中,请不要进行任何操作!");
 constexpr int kReplyWaitMs = 100;
 constexpr int kUsbResetPauseMs = 2000;
 
@@ -34,8 +34,9 @@ std::string Shown(const std::string& reply)
 
 enum class ReplyShown { Always, WhenAny };
 
+// pattern shows the reply as %1; without one the reply shows as it came.
 QuickOutcome Query(QuickContext& q, std::string_view bytes, std::uint32_t timeoutMs, const char* caption,
-                   const char* writeFailed, const char* prefix, ReplyShown shown)
+                   const char* writeFailed, const char* pattern, ReplyShown shown)
 {
     if (!Open(q, caption))
         return QuickOutcome::NotOpen;
@@ -47,7 +48,7 @@ QuickOutcome Query(QuickContext& q, std::string_view bytes, std::uint32_t timeou
     } else {
         const std::string reply = Shown(q.link.ReadReply(q.clock, kReplyWaitMs));
         if (shown == ReplyShown::Always || !reply.empty())
-            q.prompt.message(Tr(prefix) + reply, caption, Icon::Information);
+            q.prompt.message(pattern != nullptr ? Arg(Tr(pattern), {reply}) : reply, caption, Icon::Information);
         if (reply.empty())
             outcome = QuickOutcome::NoReply;
     }
@@ -93,18 +94,18 @@ QuickOutcome PrintSelfTest(QuickContext& q)
 
 QuickOutcome QueryVersion(QuickContext& q)
 {
-    return Query(q, "\x02v", 3000, kCaptionVersion, kMsgSendFailed, QT_TRANSLATE_NOOP("kova", "版本号是:"),
+    return Query(q, "\x02v", 3000, kCaptionVersion, kMsgSendFailed, QT_TRANSLATE_NOOP("terminal", "版本号是:%1"),
                  ReplyShown::Always);
 }
 
 QuickOutcome QueryFonts(QuickContext& q)
 {
-    return Query(q, "\x02WF", 2000, kCaptionFonts, kMsgSendFailedBang, "", ReplyShown::WhenAny);
+    return Query(q, "\x02WF", 2000, kCaptionFonts, kMsgSendFailedBang, nullptr, ReplyShown::WhenAny);
 }
 
 QuickOutcome QueryBitmaps(QuickContext& q)
 {
-    return Query(q, "\x02WG", 2000, kCaptionBitmaps, kMsgSendFailed, "", ReplyShown::WhenAny);
+    return Query(q, "\x02WG", 2000, kCaptionBitmaps, kMsgSendFailed, nullptr, ReplyShown::WhenAny);
 }
 
 QuickOutcome ClearFonts(QuickContext& q)

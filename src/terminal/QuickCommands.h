@@ -25,13 +25,14 @@ struct ResetResult {
     bool usbClosed = false; // the status bar goes back to "端口名称:"
 };
 
-inline constexpr const char* kCaptionReset = QT_TRANSLATE_NOOP("kova", "复位");
-inline constexpr const char* kCaptionSelfTest = QT_TRANSLATE_NOOP("kova", "打印自检页");
-inline constexpr const char* kCaptionVersion = QT_TRANSLATE_NOOP("kova", "查询版本号");
-inline constexpr const char* kCaptionFonts = QT_TRANSLATE_NOOP("kova", "查询字库");
-inline constexpr const char* kCaptionBitmaps = QT_TRANSLATE_NOOP("kova", "查询位图");
-inline constexpr const char* kCaptionClearFonts = QT_TRANSLATE_NOOP("kova", "清空字库");
-inline constexpr const char* kPanelAfterUsbReset = QT_TRANSLATE_NOOP("kova", "端口名称:");
+//: Resets the printer (a command sent to it).
+inline constexpr const char* kCaptionReset = QT_TRANSLATE_NOOP("terminal", "复位");
+inline constexpr const char* kCaptionSelfTest = QT_TRANSLATE_NOOP("terminal", "打印自检页");
+inline constexpr const char* kCaptionVersion = QT_TRANSLATE_NOOP("terminal", "查询版本号");
+inline constexpr const char* kCaptionFonts = QT_TRANSLATE_NOOP("terminal", "查询字库");
+inline constexpr const char* kCaptionBitmaps = QT_TRANSLATE_NOOP("terminal", "查询位图");
+inline constexpr const char* kCaptionClearFonts = QT_TRANSLATE_NOOP("terminal", "清空字库");
+inline constexpr const char* kPanelAfterUsbReset = QT_TRANSLATE_NOOP("terminal", "端口名称:");
 
 ResetResult ResetPrinter(QuickContext& q);
 QuickOutcome PrintSelfTest(QuickContext& q);

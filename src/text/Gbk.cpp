@@ -174,7 +174,7 @@ bool Utf8ToGbk(std::string_view utf8, std::string& gbk, std::string& error)
         std::uint32_t cp = 0;
         if (!readUtf8(utf8, i, cp))
             return fail(
-                Arg(Tr(QT_TRANSLATE_NOOP("kova", "第 %1 字节起不是有效的 UTF-8")), {std::to_string(start)}));
+                Arg(Tr(QT_TRANSLATE_NOOP("text", "第 %1 字节起不是有效的 UTF-8")), {std::to_string(start)}));
         const std::size_t firstByte = out.size();
         if (cp < 0x80) {
             out += static_cast<char>(cp);
@@ -186,14 +186,14 @@ bool Utf8ToGbk(std::string_view utf8, std::string& gbk, std::string& error)
         } else if (cp >= kStandInFirst && cp <= kStandInLast) {
             out += static_cast<char>(cp - kStandInBase);
         } else {
-            return fail(Arg(Tr(QT_TRANSLATE_NOOP("kova", "无法用 GBK 编码 %1")),
+            return fail(Arg(Tr(QT_TRANSLATE_NOOP("text", "无法用 GBK 编码 %1")),
                             {describe(utf8.substr(start, i - start), cp)}));
         }
         if (openLead != 0 && decodePair(openLead, byteOf(out[firstByte])) != 0) {
             const std::string_view lead = utf8.substr(openLeadAt, start - openLeadAt);
             return fail(
                 Arg(Tr(QT_TRANSLATE_NOOP(
-                        "kova", "无法用 GBK 编码 %1 (原始字节 %2) 后跟 %3:这些字节读回时会成为另一个字符")),
+                        "text", "无法用 GBK 编码 %1 (原始字节 %2) 后跟 %3:这些字节读回时会成为另一个字符")),
                     {describe(lead, kStandInBase + openLead), hexNumber(openLead, 2),
                      describe(utf8.substr(start, i - start), cp)}));
         }

@@ -22,12 +22,15 @@ TCompareTable::TCompareTable(const std::vector<ParamChange>& changes, const QStr
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("CompareTable"));
-    setWindowTitle(Tq(QT_TRANSLATE_NOOP("kova", "比较文件")));
+    setWindowTitle(Tq(QT_TRANSLATE_NOOP("config", "比较文件")));
     auto* table = new QTableWidget(static_cast<int>(changes.size()), 5, this);
     table->setObjectName(QStringLiteral("Changes"));
     table->setHorizontalHeaderLabels(
-        {Tq(QT_TRANSLATE_NOOP("kova", "参数")), Tq(QT_TRANSLATE_NOOP("kova", "键")),
-         Tq(QT_TRANSLATE_NOOP("kova", "对话框")), fileName, Tq(QT_TRANSLATE_NOOP("kova", "含义"))});
+        {Tq(QT_TRANSLATE_NOOP("config", "参数")),
+         //: A column: the parameter's key in the file.
+         Tq(QT_TRANSLATE_NOOP("config", "键")),
+         //: A column: the value the dialog shows.
+         Tq(QT_TRANSLATE_NOOP("config", "对话框")), fileName, Tq(QT_TRANSLATE_NOOP("config", "含义"))});
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->verticalHeader()->hide();
     for (int row = 0; row < table->rowCount(); ++row) {

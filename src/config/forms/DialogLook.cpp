@@ -17,7 +17,7 @@ const DialogLook& LookOf(const ModelDescription& description)
                                    .width = 668,
                                    .height = 473,
                                    .panelWidths = {150, 165, 350},
-                                   .initialStatus = QT_TRANSLATE_NOOP("kova", "端口名称:"),
+                                   .initialStatus = QT_TRANSLATE_NOOP("config", "端口名称:"),
                                    .helpKey = false,
                                    .followsLinkKind = false};
     return &description == &ModelB() ? kLookB : kLookA;

@@ -38,10 +38,12 @@ namespace kova {
 
 namespace {
 
-constexpr const char* kPanelPrefix = QT_TRANSLATE_NOOP("kova", "端口名称 ： ");
-constexpr const char* kReadingText = QT_TRANSLATE_NOOP("kova", "读取");
-constexpr const char* kWritingText = QT_TRANSLATE_NOOP("kova", "写入");
-constexpr const char* kReadCancelledText = QT_TRANSLATE_NOOP("kova", "读取已取消");
+// %1 the port's name.
+constexpr const char* kPanelNamed = QT_TRANSLATE_NOOP("config", "端口名称 ： %1");
+// %1 words so far, %2 all of them.
+constexpr const char* kReadingText = QT_TRANSLATE_NOOP("config", "读取 %1/%2");
+constexpr const char* kWritingText = QT_TRANSLATE_NOOP("config", "写入 %1/%2");
+constexpr const char* kReadCancelledText = QT_TRANSLATE_NOOP("config", "读取已取消");
 constexpr const char* kFilterProperty = "kovaKeyFilter";
 // A line edit's frame and margins around its text.
 constexpr int kEditPadding = 14;
@@ -109,9 +111,9 @@ void TParamDialog::buildControls()
 {
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    const std::pair<int, const char*> sheets[] = {{3, QT_TRANSLATE_NOOP("kova", "常用设置")},
-                                                  {11, QT_TRANSLATE_NOOP("kova", "高级设置")},
-                                                  {12, QT_TRANSLATE_NOOP("kova", "机器特性设置")}};
+    const std::pair<int, const char*> sheets[] = {{3, QT_TRANSLATE_NOOP("config", "常用设置")},
+                                                  {11, QT_TRANSLATE_NOOP("config", "高级设置")},
+                                                  {12, QT_TRANSLATE_NOOP("config", "机器特性设置")}};
     for (const auto& [tab, caption] : sheets) {
         auto* sheet = new QWidget;
         sheet->setObjectName(QStringLiteral("TabSheet%1").arg(tab));
@@ -156,11 +158,11 @@ void TParamDialog::buildControls()
         button->setAutoDefault(false);
         return button;
     };
-    btnReadPrint = makeButton("btnReadPrint", QT_TRANSLATE_NOOP("kova", "读打印机"));
-    btnSetPrint = makeButton("btnSetPrint", QT_TRANSLATE_NOOP("kova", "更新配置"));
-    btnReadFile = makeButton("btnReadFile", QT_TRANSLATE_NOOP("kova", "读文件"));
-    btnWrintFile = makeButton("btnWrintFile", QT_TRANSLATE_NOOP("kova", "写文件"));
-    btnCompare = makeButton("btnCompare", QT_TRANSLATE_NOOP("kova", "比较文件"));
+    btnReadPrint = makeButton("btnReadPrint", QT_TRANSLATE_NOOP("config", "读打印机"));
+    btnSetPrint = makeButton("btnSetPrint", QT_TRANSLATE_NOOP("config", "更新配置"));
+    btnReadFile = makeButton("btnReadFile", QT_TRANSLATE_NOOP("config", "读文件"));
+    btnWrintFile = makeButton("btnWrintFile", QT_TRANSLATE_NOOP("config", "写文件"));
+    btnCompare = makeButton("btnCompare", QT_TRANSLATE_NOOP("config", "比较文件"));
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -471,7 +473,7 @@ void TParamDialog::setStatusText(const QString& text)
 
 void TParamDialog::setPortName(const std::string& name)
 {
-    const QString text = Q(kPanelPrefix) + QString::fromStdString(name);
+    const QString text = Q(kPanelNamed).arg(QString::fromStdString(name));
     panels_[0]->setText(text);
     panels_[0]->setMinimumWidth(
         std::max(LookOf(description_).panelWidths[0], QFontMetrics(font()).horizontalAdvance(text) + 8));
@@ -533,7 +535,7 @@ void TParamDialog::exchange(Job job)
             Result result{false, values, state};
             ConfigContext context{io, prompt, *clock};
             context.progress = [&](int done, int total) {
-                const QString text = Q(counting) + QStringLiteral(" %1/%2").arg(done).arg(total);
+                const QString text = Q(counting).arg(done).arg(total);
                 ui.post([this, text, shown = result.values, shownState = result.state] {
                     binding_.show(shown, shownState);
                     panels_[1]->setText(text);

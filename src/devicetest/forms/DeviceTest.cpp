@@ -102,16 +102,16 @@ TTestDevice::TTestDevice(LinkWorker& worker, Prompt& prompt, QWidget* parent)
 
 void TTestDevice::buildControls()
 {
-    auto* auth = new QGroupBox(U(QT_TRANSLATE_NOOP("kova", "设备认证")), this);
-    DeviceOK = MakeButton(auth, "DeviceOK", QT_TRANSLATE_NOOP("kova", "设备认证"));
+    auto* auth = new QGroupBox(U(QT_TRANSLATE_NOOP("devicetest", "设备认证")), this);
+    DeviceOK = MakeButton(auth, "DeviceOK", QT_TRANSLATE_NOOP("devicetest", "设备认证"));
     DeviceEdit = MakeEdit(auth, "DeviceEdit", "", false);
     auto* authRow = new QHBoxLayout(auth);
     authRow->addWidget(DeviceOK);
     authRow->addWidget(DeviceEdit, 1);
 
-    auto* money = new QGroupBox(U(QT_TRANSLATE_NOOP("kova", "金额")), this);
-    QueryMoney = MakeButton(money, "QueryMoney", QT_TRANSLATE_NOOP("kova", "查询金额"));
-    ClearMoney = MakeButton(money, "ClearMoney", QT_TRANSLATE_NOOP("kova", "清除金额"));
+    auto* money = new QGroupBox(U(QT_TRANSLATE_NOOP("devicetest", "金额")), this);
+    QueryMoney = MakeButton(money, "QueryMoney", QT_TRANSLATE_NOOP("devicetest", "查询金额"));
+    ClearMoney = MakeButton(money, "ClearMoney", QT_TRANSLATE_NOOP("devicetest", "清除金额"));
     MemoMoney = new QTextEdit(money);
     MemoMoney->setObjectName("MemoMoney");
     MemoMoney->setAcceptRichText(false);
@@ -122,9 +122,9 @@ void TTestDevice::buildControls()
     moneyGrid->addWidget(MemoMoney, 0, 1, 2, 1);
     moneyGrid->setColumnStretch(1, 1);
 
-    auto* print = new QGroupBox(U(QT_TRANSLATE_NOOP("kova", "打印")), this);
-    PrintDevice = MakeButton(print, "PrintDevice", QT_TRANSLATE_NOOP("kova", "打印"));
-    Label1 = new QLabel(U(QT_TRANSLATE_NOOP("kova", "打印份数：")), print);
+    auto* print = new QGroupBox(U(QT_TRANSLATE_NOOP("devicetest", "打印")), this);
+    PrintDevice = MakeButton(print, "PrintDevice", QT_TRANSLATE_NOOP("devicetest", "打印"));
+    Label1 = new QLabel(U(QT_TRANSLATE_NOOP("devicetest", "打印份数：")), print);
     Label1->setObjectName("Label1");
     PrintpageEdit = MakeEdit(print, "PrintpageEdit", "0", true);
     PrintpageEdit->setMaxLength(4);
@@ -140,10 +140,10 @@ void TTestDevice::buildControls()
     printRow->addWidget(printupdown);
     printRow->setSpacing(2);
 
-    auto* query = new QGroupBox(U(QT_TRANSLATE_NOOP("kova", "查询")), this);
-    ReadDevice = MakeButton(query, "ReadDevice", QT_TRANSLATE_NOOP("kova", "读设备号"));
-    WriteDevice = MakeButton(query, "WriteDevice", QT_TRANSLATE_NOOP("kova", "写设备号"));
-    QueryFirmVerison = MakeButton(query, "QueryFirmVerison", QT_TRANSLATE_NOOP("kova", "查询固件版本号"));
+    auto* query = new QGroupBox(U(QT_TRANSLATE_NOOP("devicetest", "查询")), this);
+    ReadDevice = MakeButton(query, "ReadDevice", QT_TRANSLATE_NOOP("devicetest", "读设备号"));
+    WriteDevice = MakeButton(query, "WriteDevice", QT_TRANSLATE_NOOP("devicetest", "写设备号"));
+    QueryFirmVerison = MakeButton(query, "QueryFirmVerison", QT_TRANSLATE_NOOP("devicetest", "查询固件版本号"));
     ReadDeviceEdit = MakeEdit(query, "ReadDeviceEdit", "", true);
     ReadDeviceEdit->setMaxLength(static_cast<int>(kDeviceNumberLength));
     FirmEdit = MakeEdit(query, "FirmEdit", "", false);

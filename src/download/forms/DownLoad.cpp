@@ -34,11 +34,11 @@ TDownDialog::TDownDialog(LinkWorker& worker, Prompt& prompt, QWidget* parent)
     EtDownFile->setReadOnly(true);
     EtDownFile->setEnabled(false);
     EtDownFile->setGeometry(10, 12, 412, 24);
-    Button1 = new QPushButton(U(QT_TRANSLATE_NOOP("kova", "浏览")), this);
+    Button1 = new QPushButton(U(QT_TRANSLATE_NOOP("download", "浏览")), this);
     Button1->setObjectName("Button1");
     Button1->setGeometry(246, 46, 80, 26);
     connect(Button1, &QPushButton::clicked, this, &TDownDialog::Button1Click);
-    BtDownLoad = new QPushButton(U(QT_TRANSLATE_NOOP("kova", "下载")), this);
+    BtDownLoad = new QPushButton(U(QT_TRANSLATE_NOOP("download", "下载")), this);
     BtDownLoad->setObjectName("BtDownLoad");
     BtDownLoad->setGeometry(342, 46, 80, 26);
     BtDownLoad->setEnabled(false);

@@ -26,8 +26,12 @@ namespace kova {
 
 namespace {
 
-constexpr const char* kCaption = QT_TRANSLATE_NOOP("kova", "端口设置");
-constexpr const char* kPanelPrefix = QT_TRANSLATE_NOOP("kova", "端口名称： ");
+constexpr const char* kCaption = QT_TRANSLATE_NOOP("link", "端口设置");
+constexpr const char* kPanelEmpty = QT_TRANSLATE_NOOP("link", "端口名称：");
+constexpr const char* kPanelNone = QT_TRANSLATE_NOOP("link", "端口名称： ");
+// %1 the port's name.
+constexpr const char* kPanelNamed = QT_TRANSLATE_NOOP("link", "端口名称： %1");
+constexpr const char* kPanelClassUsb = QT_TRANSLATE_NOOP("link", "端口名称： 类模式USB-%1");
 constexpr int kDefaultBaudIndex = 4; // 38400
 
 // The main window's commands that need an open serial link.
@@ -78,10 +82,10 @@ TSetPort::TSetPort(LinkWorker& worker, PortSetState& state, Prompt& prompt, Port
 
 void TSetPort::buildControls()
 {
-    RbCom = MakeRadio(this, "RbCom", QT_TRANSLATE_NOOP("kova", "串口"));
-    RbLpt = MakeRadio(this, "RbLpt", QT_TRANSLATE_NOOP("kova", "并口"));
-    RbUSB = MakeRadio(this, "RbUSB", QT_TRANSLATE_NOOP("kova", "USB接口"));
-    RbUSB_PrinterMode = MakeRadio(this, "RbUSB_PrinterMode", QT_TRANSLATE_NOOP("kova", "USB接口"));
+    RbCom = MakeRadio(this, "RbCom", QT_TRANSLATE_NOOP("link", "串口"));
+    RbLpt = MakeRadio(this, "RbLpt", QT_TRANSLATE_NOOP("link", "并口"));
+    RbUSB = MakeRadio(this, "RbUSB", QT_TRANSLATE_NOOP("link", "USB接口"));
+    RbUSB_PrinterMode = MakeRadio(this, "RbUSB_PrinterMode", QT_TRANSLATE_NOOP("link", "USB接口"));
     RbCom->setChecked(true);
     RbUSB->setEnabled(false);
     RbUSB_PrinterMode->setEnabled(false);
@@ -95,7 +99,7 @@ void TSetPort::buildControls()
     typeRow->addWidget(RbUSB, 0, 2);
     typeRow->addWidget(RbUSB_PrinterMode, 0, 2);
 
-    auto* serial = new QGroupBox(Q(QT_TRANSLATE_NOOP("kova", "串口设置")), this);
+    auto* serial = new QGroupBox(Q(QT_TRANSLATE_NOOP("link", "串口设置")), this);
     auto* serialForm = new QFormLayout(serial);
     CbPortName = new QComboBox(serial);
     CbPortName->setObjectName(QStringLiteral("CbPortName"));
@@ -110,36 +114,36 @@ void TSetPort::buildControls()
     CbDataBit = MakeList(serial, "CbDataBit", {"7", "8"}, 1);
     CbStopBit = MakeList(serial, "CbStopBit", {"1", "2"}, 0);
     CbParity = MakeList(serial, "CbParity",
-                        {QT_TRANSLATE_NOOP("kova", "奇校验"), QT_TRANSLATE_NOOP("kova", "偶校验"),
-                         QT_TRANSLATE_NOOP("kova", "无校验")},
+                        {QT_TRANSLATE_NOOP("link", "奇校验"), QT_TRANSLATE_NOOP("link", "偶校验"),
+                         QT_TRANSLATE_NOOP("link", "无校验")},
                         2);
     CbFlowControl = MakeList(serial, "CbFlowControl",
-                             {QT_TRANSLATE_NOOP("kova", "硬控制"), QT_TRANSLATE_NOOP("kova", "软控制")}, 0);
-    serialForm->addRow(Q(QT_TRANSLATE_NOOP("kova", "串口名称:")), CbPortName);
-    serialForm->addRow(Q(QT_TRANSLATE_NOOP("kova", "每秒位数:")), CbBaud);
-    serialForm->addRow(Q(QT_TRANSLATE_NOOP("kova", "数据位数:")), CbDataBit);
-    serialForm->addRow(Q(QT_TRANSLATE_NOOP("kova", "停止位:")), CbStopBit);
-    serialForm->addRow(Q(QT_TRANSLATE_NOOP("kova", "校验位:")), CbParity);
-    serialForm->addRow(Q(QT_TRANSLATE_NOOP("kova", "数据流控制:")), CbFlowControl);
+                             {QT_TRANSLATE_NOOP("link", "硬控制"), QT_TRANSLATE_NOOP("link", "软控制")}, 0);
+    serialForm->addRow(Q(QT_TRANSLATE_NOOP("link", "串口名称:")), CbPortName);
+    serialForm->addRow(Q(QT_TRANSLATE_NOOP("link", "每秒位数:")), CbBaud);
+    serialForm->addRow(Q(QT_TRANSLATE_NOOP("link", "数据位数:")), CbDataBit);
+    serialForm->addRow(Q(QT_TRANSLATE_NOOP("link", "停止位:")), CbStopBit);
+    serialForm->addRow(Q(QT_TRANSLATE_NOOP("link", "校验位:")), CbParity);
+    serialForm->addRow(Q(QT_TRANSLATE_NOOP("link", "数据流控制:")), CbFlowControl);
 
-    auto* parallel = new QGroupBox(Q(QT_TRANSLATE_NOOP("kova", "并口设置")), this);
+    auto* parallel = new QGroupBox(Q(QT_TRANSLATE_NOOP("link", "并口设置")), this);
     auto* parallelForm = new QFormLayout(parallel);
     CbLptName = MakeList(parallel, "CbLptName", {"LPT1", "LPT2"}, 0);
-    parallelForm->addRow(Q(QT_TRANSLATE_NOOP("kova", "并口名称:")), CbLptName);
+    parallelForm->addRow(Q(QT_TRANSLATE_NOOP("link", "并口名称:")), CbLptName);
 
-    auto* usb = new QGroupBox(Q(QT_TRANSLATE_NOOP("kova", "USB口设置")), this);
+    auto* usb = new QGroupBox(Q(QT_TRANSLATE_NOOP("link", "USB口设置")), this);
     auto* usbForm = new QFormLayout(usb);
     CbUSBName = MakeList(usb, "CbUSBName", {}, -1);
     CbUSBName->setEnabled(false);
-    usbForm->addRow(Q(QT_TRANSLATE_NOOP("kova", "USB接口名称:")), CbUSBName);
+    usbForm->addRow(Q(QT_TRANSLATE_NOOP("link", "USB接口名称:")), CbUSBName);
 
-    CbTestSuccess = new QCheckBox(Q(QT_TRANSLATE_NOOP("kova", "测试是否连接成功")), this);
+    CbTestSuccess = new QCheckBox(Q(QT_TRANSLATE_NOOP("link", "测试是否连接成功")), this);
     CbTestSuccess->setObjectName(QStringLiteral("CbTestSuccess"));
     CbTestSuccess->setChecked(true);
-    CbConnect = new QPushButton(Q(QT_TRANSLATE_NOOP("kova", "确定")), this);
+    CbConnect = new QPushButton(Q(QT_TRANSLATE_NOOP("link", "确定")), this);
     CbConnect->setObjectName(QStringLiteral("CbConnect"));
     CbConnect->setDefault(true);
-    BitBtn2 = new QPushButton(Q(QT_TRANSLATE_NOOP("kova", "取消")), this);
+    BitBtn2 = new QPushButton(Q(QT_TRANSLATE_NOOP("link", "取消")), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setAutoDefault(false);
 
@@ -355,7 +359,7 @@ void TSetPort::CbConnectClick()
     // Every connect first closes the link that is open: the status bar must
     // not go on naming it while a failure is shown.
     if (link_.opened())
-        setPanel0(QT_TRANSLATE_NOOP("kova", "端口名称："));
+        setPanel0(Tr(kPanelEmpty));
 
     if (portType == kPortSerial) {
         connectTo(SerialSpecFrom(CbPortName->currentText().toStdString(), currentChoices()), portType);
@@ -393,13 +397,13 @@ void TSetPort::connectEnded(const ConnectResult& result, int portType)
         prompt_.message(result.message, kCaption, Icon::None);
     } else if (!result.ok() && portType == kPortSerial && result.outcome == ConnectOutcome::OpenFailed) {
         prompt_.message(result.message, kCaption);
-        setPanel0(QT_TRANSLATE_NOOP("kova", "端口名称："));
+        setPanel0(Tr(kPanelEmpty));
     } else if (!result.ok() && portType == kPortUsbApi) {
         prompt_.message(result.message, "PortSet", Icon::Information);
-        setPanel0("Port Name: ");
+        setPanel0(Tr(QT_TRANSLATE_NOOP("link", "Port Name: ")));
     } else if (!result.ok() && portType == kPortUsbClass) {
         prompt_.message(result.message, kCaption, Icon::Information);
-        setPanel0(QT_TRANSLATE_NOOP("kova", "端口名称："));
+        setPanel0(Tr(kPanelEmpty));
     } else {
         if (result.ok())
             connected(portType);
@@ -418,18 +422,17 @@ void TSetPort::connected(int portType)
         if (host_)
             host_->setLinkCommandsEnabled(true);
         if (portType == kPortSerial)
-            setPanel0(Tr(kPanelPrefix) + link.ComPortName);
+            setPanel0(Arg(Tr(kPanelNamed), {link.ComPortName}));
         else if (portType == kPortUsbApi)
-            setPanel0(Tr(kPanelPrefix) + link.PortName);
+            setPanel0(Arg(Tr(kPanelNamed), {link.PortName}));
         else
-            setPanel0(std::string(Tr(kPanelPrefix)) + Tr(QT_TRANSLATE_NOOP("kova", "类模式USB-")) +
-                      link.PortName);
+            setPanel0(Arg(Tr(kPanelClassUsb), {link.PortName}));
     } else {
         if (host_) {
             host_->closeReceivePane();
             host_->setLinkCommandsEnabled(false);
         }
-        setPanel0(Tr(kPanelPrefix) + link.PortName);
+        setPanel0(Arg(Tr(kPanelNamed), {link.PortName}));
     }
     accept();
 }
@@ -439,13 +442,13 @@ void TSetPort::notConnected(const std::string& message)
     prompt_.message(message, kCaption);
     if (host_)
         host_->disableReceivePaneButton();
-    setPanel0(kPanelPrefix);
+    setPanel0(Tr(kPanelNone));
 }
 
-void TSetPort::setPanel0(const std::string& text)
+void TSetPort::setPanel0(const std::string& shown)
 {
     if (host_)
-        host_->showPortPanel(Tr(text));
+        host_->showPortPanel(shown);
 }
 
 void TSetPort::BitBtn2Click()

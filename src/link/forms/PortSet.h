@@ -59,7 +59,8 @@ private:
     void connectEnded(const ConnectResult& result, int portType);
     void connected(int portType);
     void notConnected(const std::string& message);
-    void setPanel0(const std::string& text);
+    // Status bar panel 0, the text as shown.
+    void setPanel0(const std::string& shown);
 
     Link& link_;
     LinkJobs jobs_;

@@ -22,8 +22,8 @@ QString U(const char* utf8)
     return Tq(utf8);
 }
 
-constexpr const char* kLogTitle = QT_TRANSLATE_NOOP("kova", "通信记录");
-constexpr const char* kLogFilter = QT_TRANSLATE_NOOP("kova", "通信记录(*.log)|*.log|所有文件(*.*)|*.*");
+constexpr const char* kLogTitle = QT_TRANSLATE_NOOP("link", "通信记录");
+constexpr const char* kLogFilter = QT_TRANSLATE_NOOP("link", "通信记录(*.log)|*.log|所有文件(*.*)|*.*");
 constexpr int kPullMs = 250;
 
 } // namespace
@@ -42,13 +42,13 @@ TTrafficLog::TTrafficLog(TrafficLog& log, Prompt& prompt, QWidget* parent)
     view_->setMaximumBlockCount(kShownLines);
     view_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
-    auto* clear = new QPushButton(U(QT_TRANSLATE_NOOP("kova", "清空")), this);
+    auto* clear = new QPushButton(U(QT_TRANSLATE_NOOP("link", "清空")), this);
     clear->setObjectName("BtClear");
     connect(clear, &QPushButton::clicked, this, &TTrafficLog::clearClick);
-    auto* save = new QPushButton(U(QT_TRANSLATE_NOOP("kova", "保存…")), this);
+    auto* save = new QPushButton(U(QT_TRANSLATE_NOOP("link", "保存…")), this);
     save->setObjectName("BtSave");
     connect(save, &QPushButton::clicked, this, &TTrafficLog::saveClick);
-    toFile_ = new QCheckBox(U(QT_TRANSLATE_NOOP("kova", "记录到文件…")), this);
+    toFile_ = new QCheckBox(U(QT_TRANSLATE_NOOP("link", "记录到文件…")), this);
     toFile_->setObjectName("CbToFile");
     connect(toFile_, &QCheckBox::clicked, this, &TTrafficLog::toFileClick);
 

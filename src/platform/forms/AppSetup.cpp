@@ -57,11 +57,14 @@ QString Tq(const char* zh)
 {
     if (CurrentLanguage() != Language::English)
         return QString::fromUtf8(zh);
-    const QString text = QCoreApplication::translate("kova", zh);
+    const QString source = QString::fromUtf8(zh);
+    for (const char* context : kTextContexts) {
+        const QString text = QCoreApplication::translate(context, zh);
+        if (text != source)
+            return text;
+    }
     // Without the catalogue file (not built, not installed) the engine's table still knows.
-    if (text == QString::fromUtf8(zh))
-        return QString::fromUtf8(Tr(zh));
-    return text;
+    return QString::fromUtf8(Tr(zh));
 }
 
 QString Tq(std::string_view zh)

@@ -95,11 +95,11 @@ void OpenHelpFile()
         places, [](const std::string& p) { return QFileInfo::exists(QString::fromStdString(p)); }));
     if (!QFileInfo::exists(path)) {
         QMessageBox::warning(QApplication::activeWindow(), Tq(kAppTitle),
-                             Tq(QT_TRANSLATE_NOOP("kova", "找不到帮助文件:")) + "\n" + path);
+                             Tq(QT_TRANSLATE_NOOP("platform", "找不到帮助文件:")) + "\n" + path);
     } else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
         // No handler for the page, as on a bare desktop: say where it is.
         QMessageBox::warning(QApplication::activeWindow(), Tq(kAppTitle),
-                             Tq(QT_TRANSLATE_NOOP("kova", "无法打开帮助文件,请用浏览器打开:")) + "\n" + path);
+                             Tq(QT_TRANSLATE_NOOP("platform", "无法打开帮助文件,请用浏览器打开:")) + "\n" + path);
     }
 }
 

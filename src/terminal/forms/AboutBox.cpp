@@ -15,7 +15,7 @@ namespace kova {
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
 {
     setObjectName("AboutBox");
-    setWindowTitle(Tq(QT_TRANSLATE_NOOP("kova", "关于")));
+    setWindowTitle(Tq(QT_TRANSLATE_NOOP("terminal", "关于")));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
     auto* picture = new QLabel(this);
@@ -27,7 +27,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
     big.setPointSizeF(big.pointSizeF() * 1.3);
     big.setBold(true);
     title->setFont(big);
-    auto* version = new QLabel(Tq(QT_TRANSLATE_NOOP("kova", "版本: 3.24")), this);
+    auto* version = new QLabel(Tq(QT_TRANSLATE_NOOP("terminal", "版本: 3.24")), this);
     version->setObjectName("Version");
     auto* ok = new QPushButton("OK", this);
     ok->setObjectName("OKButton");

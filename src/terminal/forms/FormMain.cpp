@@ -38,8 +38,8 @@ namespace {
 
 constexpr int kClientWidth = 717;
 constexpr int kClientHeight = 575;
-constexpr const char* kPanel0Empty = QT_TRANSLATE_NOOP("kova", "端口名称：");
-constexpr const char* kCaptionSend = QT_TRANSLATE_NOOP("kova", "发送");
+constexpr const char* kPanel0Empty = QT_TRANSLATE_NOOP("terminal", "端口名称：");
+constexpr const char* kCaptionSend = QT_TRANSLATE_NOOP("terminal", "发送");
 
 } // namespace
 
@@ -113,27 +113,28 @@ void TMainForm::buildMenus()
     QMenuBar* bar = menuBar();
     bar->setObjectName("MainMenu1");
 
-    QMenu* file = bar->addMenu(Tq(QT_TRANSLATE_NOOP("kova", "文件(&F)")));
+    QMenu* file = bar->addMenu(Tq(QT_TRANSLATE_NOOP("terminal", "文件(&F)")));
     file->setObjectName("m_file");
-    a_.N5 = action("N5", QT_TRANSLATE_NOOP("kova", "前一页"), &TMainForm::N5Click);
-    a_.m_new = action("m_new", QT_TRANSLATE_NOOP("kova", "后一页"), &TMainForm::m_newClick);
-    a_.m_open = action("m_open", QT_TRANSLATE_NOOP("kova", "打开"), &TMainForm::m_openClick, QKeySequence("Ctrl+O"));
-    a_.m_save = action("m_save", QT_TRANSLATE_NOOP("kova", "保存"), &TMainForm::m_saveClick, QKeySequence("Ctrl+S"));
-    a_.m_saveAs = action("m_saveAs", QT_TRANSLATE_NOOP("kova", "另存为"), &TMainForm::m_saveAsClick);
-    a_.m_exit = action("m_exit", QT_TRANSLATE_NOOP("kova", "退出"), &TMainForm::m_exitClick, QKeySequence("Ctrl+Q"));
+    a_.N5 = action("N5", QT_TRANSLATE_NOOP("terminal", "前一页"), &TMainForm::N5Click);
+    a_.m_new = action("m_new", QT_TRANSLATE_NOOP("terminal", "后一页"), &TMainForm::m_newClick);
+    //: Opens a file into the send area.
+    a_.m_open = action("m_open", QT_TRANSLATE_NOOP("terminal", "打开"), &TMainForm::m_openClick, QKeySequence("Ctrl+O"));
+    a_.m_save = action("m_save", QT_TRANSLATE_NOOP("terminal", "保存"), &TMainForm::m_saveClick, QKeySequence("Ctrl+S"));
+    a_.m_saveAs = action("m_saveAs", QT_TRANSLATE_NOOP("terminal", "另存为"), &TMainForm::m_saveAsClick);
+    a_.m_exit = action("m_exit", QT_TRANSLATE_NOOP("terminal", "退出"), &TMainForm::m_exitClick, QKeySequence("Ctrl+Q"));
     file->addActions({a_.N5, a_.m_new, a_.m_open, a_.m_save, a_.m_saveAs});
     file->addSeparator();
     file->addAction(a_.m_exit);
 
-    QMenu* comm = bar->addMenu(Tq(QT_TRANSLATE_NOOP("kova", "通讯/调测(&S)")));
+    QMenu* comm = bar->addMenu(Tq(QT_TRANSLATE_NOOP("terminal", "通讯/调测(&S)")));
     comm->setObjectName("m_comm");
-    a_.m_portSet = action("m_portSet", QT_TRANSLATE_NOOP("kova", "端口设置"), &TMainForm::m_portSetClick,
+    a_.m_portSet = action("m_portSet", QT_TRANSLATE_NOOP("terminal", "端口设置"), &TMainForm::m_portSetClick,
                           QKeySequence("Ctrl+M"));
-    a_.m_send = action("m_send", QT_TRANSLATE_NOOP("kova", "发送"), &TMainForm::m_sendClick, QKeySequence("Ctrl+P"));
+    a_.m_send = action("m_send", QT_TRANSLATE_NOOP("terminal", "发送"), &TMainForm::m_sendClick, QKeySequence("Ctrl+P"));
     a_.m_resert =
-        action("m_resert", QT_TRANSLATE_NOOP("kova", "复位"), &TMainForm::m_resertClick, QKeySequence("Ctrl+R"));
-    a_.CheckSelf1 = action("CheckSelf1", QT_TRANSLATE_NOOP("kova", "打印自检页"), &TMainForm::btnCheckSelfClick);
-    a_.m_upgrade = action("m_upgrade", QT_TRANSLATE_NOOP("kova", "升级程序"), &TMainForm::m_upgradeClick);
+        action("m_resert", QT_TRANSLATE_NOOP("terminal", "复位"), &TMainForm::m_resertClick, QKeySequence("Ctrl+R"));
+    a_.CheckSelf1 = action("CheckSelf1", QT_TRANSLATE_NOOP("terminal", "打印自检页"), &TMainForm::btnCheckSelfClick);
+    a_.m_upgrade = action("m_upgrade", QT_TRANSLATE_NOOP("terminal", "升级程序"), &TMainForm::m_upgradeClick);
     a_.SOH1 = action("SOH1", "SOH", &TMainForm::BtSOHClick, QKeySequence("Ctrl+F1"));
     a_.STX1 = action("STX1", "STX", &TMainForm::BtSTXClick, QKeySequence("Ctrl+F2"));
     a_.CR1 = action("CR1", "CR", &TMainForm::CR1Click, QKeySequence("Ctrl+F3"));
@@ -143,24 +144,24 @@ void TMainForm::buildMenus()
     comm->addSeparator();
     comm->addActions({a_.SOH1, a_.STX1, a_.CR1});
 
-    QMenu* edit = bar->addMenu(Tq(QT_TRANSLATE_NOOP("kova", "编辑(&E)")));
+    QMenu* edit = bar->addMenu(Tq(QT_TRANSLATE_NOOP("terminal", "编辑(&E)")));
     edit->setObjectName("m_edit");
-    a_.m_cut = action("m_cut", QT_TRANSLATE_NOOP("kova", "剪切"), &TMainForm::m_cutClick, QKeySequence("Ctrl+X"));
-    a_.m_copy = action("m_copy", QT_TRANSLATE_NOOP("kova", "复制"), &TMainForm::m_copyClick, QKeySequence("Ctrl+C"));
+    a_.m_cut = action("m_cut", QT_TRANSLATE_NOOP("terminal", "剪切"), &TMainForm::m_cutClick, QKeySequence("Ctrl+X"));
+    a_.m_copy = action("m_copy", QT_TRANSLATE_NOOP("terminal", "复制"), &TMainForm::m_copyClick, QKeySequence("Ctrl+C"));
     a_.m_paste =
-        action("m_paste", QT_TRANSLATE_NOOP("kova", "粘贴"), &TMainForm::m_pasteClick, QKeySequence("Ctrl+V"));
+        action("m_paste", QT_TRANSLATE_NOOP("terminal", "粘贴"), &TMainForm::m_pasteClick, QKeySequence("Ctrl+V"));
     edit->addActions({a_.m_cut, a_.m_copy, a_.m_paste});
 
-    QMenu* view = bar->addMenu(Tq(QT_TRANSLATE_NOOP("kova", "视图(&V)")));
+    QMenu* view = bar->addMenu(Tq(QT_TRANSLATE_NOOP("terminal", "视图(&V)")));
     view->setObjectName("m_view");
-    a_.m_commonMode = action("m_commonMode", QT_TRANSLATE_NOOP("kova", "显示接收栏"),
+    a_.m_commonMode = action("m_commonMode", QT_TRANSLATE_NOOP("terminal", "显示接收栏"),
                              &TMainForm::m_commonModeClick, QKeySequence("Ctrl+G"));
     a_.m_commonMode->setCheckable(true);
-    a_.m_state = action("m_state", QT_TRANSLATE_NOOP("kova", "显示状态栏"), &TMainForm::m_stateClick,
+    a_.m_state = action("m_state", QT_TRANSLATE_NOOP("terminal", "显示状态栏"), &TMainForm::m_stateClick,
                         QKeySequence("Ctrl+W"));
     a_.m_state->setCheckable(true);
     a_.m_state->setChecked(true);
-    a_.m_trafficLog = action("m_trafficLog", QT_TRANSLATE_NOOP("kova", "通信记录"), &TMainForm::m_trafficLogClick,
+    a_.m_trafficLog = action("m_trafficLog", QT_TRANSLATE_NOOP("terminal", "通信记录"), &TMainForm::m_trafficLogClick,
                              QKeySequence("Ctrl+L"));
     view->addAction(a_.m_commonMode);
     view->addSeparator();
@@ -168,27 +169,27 @@ void TMainForm::buildMenus()
     view->addSeparator();
     view->addAction(a_.m_trafficLog);
 
-    QMenu* tools = bar->addMenu(Tq(QT_TRANSLATE_NOOP("kova", "工具(&T)")));
+    QMenu* tools = bar->addMenu(Tq(QT_TRANSLATE_NOOP("terminal", "工具(&T)")));
     tools->setObjectName("m_tools");
-    a_.m_deviceSet = action("m_deviceSet", QT_TRANSLATE_NOOP("kova", "设备配置"), &TMainForm::m_deviceSetClick,
+    a_.m_deviceSet = action("m_deviceSet", QT_TRANSLATE_NOOP("terminal", "设备配置"), &TMainForm::m_deviceSetClick,
                             QKeySequence("Ctrl+E"));
-    a_.m_downFile = action("m_downFile", QT_TRANSLATE_NOOP("kova", "下载文件"), &TMainForm::m_downFileClick,
+    a_.m_downFile = action("m_downFile", QT_TRANSLATE_NOOP("terminal", "下载文件"), &TMainForm::m_downFileClick,
                            QKeySequence("Ctrl+D"));
-    a_.m_version = action("m_version", QT_TRANSLATE_NOOP("kova", "查询版本号"), &TMainForm::m_versionClick);
-    a_.m_queryFont = action("m_queryFont", QT_TRANSLATE_NOOP("kova", "查询字库"), &TMainForm::BtQurityZKClick);
-    a_.m_queryLogo = action("m_queryLogo", QT_TRANSLATE_NOOP("kova", "查询位图"), &TMainForm::BtQurityWTClick);
-    a_.m_clearFont = action("m_clearFont", QT_TRANSLATE_NOOP("kova", "清空字库"), &TMainForm::m_clearFontClick);
+    a_.m_version = action("m_version", QT_TRANSLATE_NOOP("terminal", "查询版本号"), &TMainForm::m_versionClick);
+    a_.m_queryFont = action("m_queryFont", QT_TRANSLATE_NOOP("terminal", "查询字库"), &TMainForm::BtQurityZKClick);
+    a_.m_queryLogo = action("m_queryLogo", QT_TRANSLATE_NOOP("terminal", "查询位图"), &TMainForm::BtQurityWTClick);
+    a_.m_clearFont = action("m_clearFont", QT_TRANSLATE_NOOP("terminal", "清空字库"), &TMainForm::m_clearFontClick);
     a_.Device = action("Device", "sss", &TMainForm::DeviceClick);
     a_.Device->setVisible(false);
     tools->addActions({a_.m_deviceSet, a_.m_downFile});
     tools->addSeparator();
     tools->addActions({a_.m_version, a_.m_queryFont, a_.m_queryLogo, a_.m_clearFont, a_.Device});
 
-    QMenu* help = bar->addMenu(Tq(QT_TRANSLATE_NOOP("kova", "帮助(&H)")));
+    QMenu* help = bar->addMenu(Tq(QT_TRANSLATE_NOOP("terminal", "帮助(&H)")));
     help->setObjectName("m_helpMenu");
     a_.m_help =
-        action("m_help", QT_TRANSLATE_NOOP("kova", "帮助系统"), &TMainForm::m_helpClick, QKeySequence(Qt::Key_F1));
-    a_.m_about = action("m_about", QT_TRANSLATE_NOOP("kova", "关于..."), &TMainForm::m_aboutClick);
+        action("m_help", QT_TRANSLATE_NOOP("terminal", "帮助系统"), &TMainForm::m_helpClick, QKeySequence(Qt::Key_F1));
+    a_.m_about = action("m_about", QT_TRANSLATE_NOOP("terminal", "关于..."), &TMainForm::m_aboutClick);
     help->addActions({a_.m_help, a_.m_about});
 }
 
@@ -199,13 +200,13 @@ void TMainForm::buildToolBars()
     upper->setMovable(false);
     upper->setToolButtonStyle(Qt::ToolButtonTextOnly);
     for (auto [slotOf, name, text, slot] :
-         {std::tuple{&Actions::btnResert, "btnResert", QT_TRANSLATE_NOOP("kova", "复    位"), &TMainForm::m_resertClick},
-          {&Actions::btnCheckSelf, "btnCheckSelf", QT_TRANSLATE_NOOP("kova", "打印自检页"),
+         {std::tuple{&Actions::btnResert, "btnResert", QT_TRANSLATE_NOOP("terminal", "复    位"), &TMainForm::m_resertClick},
+          {&Actions::btnCheckSelf, "btnCheckSelf", QT_TRANSLATE_NOOP("terminal", "打印自检页"),
            &TMainForm::btnCheckSelfClick},
-          {&Actions::btnQueryVersion, "btnQueryVersion", QT_TRANSLATE_NOOP("kova", "查询版本号"),
+          {&Actions::btnQueryVersion, "btnQueryVersion", QT_TRANSLATE_NOOP("terminal", "查询版本号"),
            &TMainForm::m_versionClick},
-          {&Actions::BtQurityZK, "BtQurityZK", QT_TRANSLATE_NOOP("kova", "查询字库"), &TMainForm::BtQurityZKClick},
-          {&Actions::BtQurityWT, "BtQurityWT", QT_TRANSLATE_NOOP("kova", "查询位图"), &TMainForm::BtQurityWTClick}}) {
+          {&Actions::BtQurityZK, "BtQurityZK", QT_TRANSLATE_NOOP("terminal", "查询字库"), &TMainForm::BtQurityZKClick},
+          {&Actions::BtQurityWT, "BtQurityWT", QT_TRANSLATE_NOOP("terminal", "查询位图"), &TMainForm::BtQurityWTClick}}) {
         QAction* a = action(name, text, slot);
         a_.*slotOf = a;
         upper->addAction(a);
@@ -226,23 +227,23 @@ void TMainForm::buildToolBars()
         lower->addAction(a);
         return a;
     };
-    a_.Tb_previous = button("Tb_previous", QT_TRANSLATE_NOOP("kova", "前一页"), IconKind::Previous, &TMainForm::N5Click);
-    a_.Tb_next = button("Tb_next", QT_TRANSLATE_NOOP("kova", "后一页"), IconKind::Next, &TMainForm::m_newClick);
-    a_.Tb_open = button("Tb_open", QT_TRANSLATE_NOOP("kova", "打开"), IconKind::Open, &TMainForm::m_openClick);
-    a_.Tb_Save = button("Tb_Save", QT_TRANSLATE_NOOP("kova", "保存"), IconKind::Save, &TMainForm::m_saveClick);
+    a_.Tb_previous = button("Tb_previous", QT_TRANSLATE_NOOP("terminal", "前一页"), IconKind::Previous, &TMainForm::N5Click);
+    a_.Tb_next = button("Tb_next", QT_TRANSLATE_NOOP("terminal", "后一页"), IconKind::Next, &TMainForm::m_newClick);
+    a_.Tb_open = button("Tb_open", QT_TRANSLATE_NOOP("terminal", "打开"), IconKind::Open, &TMainForm::m_openClick);
+    a_.Tb_Save = button("Tb_Save", QT_TRANSLATE_NOOP("terminal", "保存"), IconKind::Save, &TMainForm::m_saveClick);
     lower->addSeparator();
     a_.Tb_PortSet =
-        button("Tb_PortSet", QT_TRANSLATE_NOOP("kova", "端口设置"), IconKind::Port, &TMainForm::m_portSetClick);
-    a_.Tb_Send = button("Tb_Send", QT_TRANSLATE_NOOP("kova", "发送"), IconKind::Send, &TMainForm::m_sendClick);
+        button("Tb_PortSet", QT_TRANSLATE_NOOP("terminal", "端口设置"), IconKind::Port, &TMainForm::m_portSetClick);
+    a_.Tb_Send = button("Tb_Send", QT_TRANSLATE_NOOP("terminal", "发送"), IconKind::Send, &TMainForm::m_sendClick);
     a_.Tb_SetEEp =
-        button("Tb_SetEEp", QT_TRANSLATE_NOOP("kova", "设备设置"), IconKind::Device, &TMainForm::m_deviceSetClick);
-    a_.TbDownLoad = button("TbDownLoad", QT_TRANSLATE_NOOP("kova", "下载文件"), IconKind::Download,
+        button("Tb_SetEEp", QT_TRANSLATE_NOOP("terminal", "设备设置"), IconKind::Device, &TMainForm::m_deviceSetClick);
+    a_.TbDownLoad = button("TbDownLoad", QT_TRANSLATE_NOOP("terminal", "下载文件"), IconKind::Download,
                            &TMainForm::m_downFileClick);
     lower->addSeparator();
-    a_.Bt_commmode = button("Bt_commmode", QT_TRANSLATE_NOOP("kova", "隐藏接收栏"), IconKind::HidePane,
+    a_.Bt_commmode = button("Bt_commmode", QT_TRANSLATE_NOOP("terminal", "隐藏接收栏"), IconKind::HidePane,
                             &TMainForm::m_commonModeClick);
     a_.Bt_commmode->setVisible(false);
-    a_.BT_rwMode = button("BT_rwMode", QT_TRANSLATE_NOOP("kova", "显示接收栏"), IconKind::ShowPane,
+    a_.BT_rwMode = button("BT_rwMode", QT_TRANSLATE_NOOP("terminal", "显示接收栏"), IconKind::ShowPane,
                           &TMainForm::BT_rwModeClick);
 }
 
@@ -433,7 +434,7 @@ void TMainForm::m_sendClick()
         },
         [this](const SendOutcome& outcome) {
             if (outcome == SendOutcome::Failed) {
-                std::string text = QT_TRANSLATE_NOOP("kova", "数据发送失败");
+                std::string text = QT_TRANSLATE_NOOP("terminal", "数据发送失败");
                 if (session_.link().lost())
                     text += "\n" + session_.link().lastError().describe();
                 prompt_.message(text, kAppTitle);
@@ -442,7 +443,7 @@ void TMainForm::m_sendClick()
             setSendEnabled(true);
         });
     if (sendArea_->empty())
-        prompt_.message(QT_TRANSLATE_NOOP("kova", "没有数据发送"), kCaptionSend);
+        prompt_.message(QT_TRANSLATE_NOOP("terminal", "没有数据发送"), kCaptionSend);
 }
 
 void TMainForm::setSendEnabled(bool enabled)
@@ -557,7 +558,7 @@ void TMainForm::CR1Click()
 void TMainForm::m_deviceSetClick()
 {
     if (!session_.link().opened()) {
-        prompt_.message(kMsgOpenPortFirstText, QT_TRANSLATE_NOOP("kova", "设备配置"));
+        prompt_.message(kMsgOpenPortFirstText, QT_TRANSLATE_NOOP("terminal", "设备配置"));
         return;
     }
     a_.m_deviceSet->setEnabled(false);
@@ -655,7 +656,7 @@ void TMainForm::m_aboutClick()
 
 void TMainForm::Timer1Timer()
 {
-    panels_[2]->setText(Tq(QT_TRANSLATE_NOOP("kova", "  时间: %1")).arg(QTime::currentTime().toString("hh:mm:ss")));
+    panels_[2]->setText(Tq(QT_TRANSLATE_NOOP("terminal", "  时间: %1")).arg(QTime::currentTime().toString("hh:mm:ss")));
     const QClipboard* clip = QApplication::clipboard();
     a_.m_paste->setEnabled(clip && !clip->text().isEmpty());
     const bool selected = sendArea_->memo()->textCursor().hasSelection();
@@ -683,8 +684,8 @@ void TMainForm::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (!prompt_.confirm(QT_TRANSLATE_NOOP("kova", "确认退出Vexa条码打印机调测软件吗?"),
-                         QT_TRANSLATE_NOOP("kova", "确认退出"))) {
+    if (!prompt_.confirm(QT_TRANSLATE_NOOP("terminal", "确认退出Vexa条码打印机调测软件吗?"),
+                         QT_TRANSLATE_NOOP("terminal", "确认退出"))) {
         event->ignore();
         return;
     }

@@ -16,9 +16,9 @@ namespace kova {
 TReceiveArea::TReceiveArea(Prompt& prompt, QWidget* parent) : QWidget(parent), prompt_(prompt)
 {
     setObjectName("Panel2");
-    auto* recvLabel = new QLabel(Tq(QT_TRANSLATE_NOOP("kova", "接收区域")), this);
+    auto* recvLabel = new QLabel(Tq(QT_TRANSLATE_NOOP("terminal", "接收区域")), this);
     recvLabel->setGeometry(6, 4, 80, 16);
-    Cb_ShowHex1 = new QCheckBox(Tq(QT_TRANSLATE_NOOP("kova", "16进制显示")), this);
+    Cb_ShowHex1 = new QCheckBox(Tq(QT_TRANSLATE_NOOP("terminal", "16进制显示")), this);
     Cb_ShowHex1->setObjectName("Cb_ShowHex1");
     Cb_ShowHex1->setGeometry(610, 2, 100, 20);
     connect(Cb_ShowHex1, &QCheckBox::toggled, this, &TReceiveArea::Cb_ShowHex1Click);
@@ -36,10 +36,10 @@ TReceiveArea::TReceiveArea(Prompt& prompt, QWidget* parent) : QWidget(parent), p
     MemoSend1 = new QPlainTextEdit(this);
     MemoSend1->setObjectName("MemoSend1");
     MemoSend1->hide();
-    Button9 = new QPushButton(Tq(QT_TRANSLATE_NOOP("kova", "清空")), this);
+    Button9 = new QPushButton(Tq(QT_TRANSLATE_NOOP("terminal", "清空")), this);
     Button9->setObjectName("Button9");
     connect(Button9, &QPushButton::clicked, this, &TReceiveArea::Button9Click);
-    B_ReceiveSave = new QPushButton(Tq(QT_TRANSLATE_NOOP("kova", "保存")), this);
+    B_ReceiveSave = new QPushButton(Tq(QT_TRANSLATE_NOOP("terminal", "保存")), this);
     B_ReceiveSave->setObjectName("B_ReceiveSave");
     connect(B_ReceiveSave, &QPushButton::clicked, this, &TReceiveArea::B_ReceiveSaveClick);
 }

@@ -18,7 +18,7 @@ namespace kova {
 
 namespace {
 
-constexpr const char* kCaptionSend = QT_TRANSLATE_NOOP("kova", "发送");
+constexpr const char* kCaptionSend = QT_TRANSLATE_NOOP("terminal", "发送");
 
 } // namespace
 
@@ -49,9 +49,9 @@ protected:
 TSendArea::TSendArea(Prompt& prompt, QWidget* parent) : QWidget(parent), prompt_(prompt)
 {
     setObjectName("Panel1");
-    auto* sendLabel = new QLabel(Tq(QT_TRANSLATE_NOOP("kova", "发送区域")), this);
+    auto* sendLabel = new QLabel(Tq(QT_TRANSLATE_NOOP("terminal", "发送区域")), this);
     sendLabel->setGeometry(6, 4, 80, 16);
-    Cb_ShowHex = new QCheckBox(Tq(QT_TRANSLATE_NOOP("kova", "16进制显示")), this);
+    Cb_ShowHex = new QCheckBox(Tq(QT_TRANSLATE_NOOP("terminal", "16进制显示")), this);
     Cb_ShowHex->setObjectName("Cb_ShowHex");
     Cb_ShowHex->setGeometry(610, 2, 100, 20);
     connect(Cb_ShowHex, &QCheckBox::toggled, this, &TSendArea::Cb_ShowHexClick);
@@ -72,7 +72,7 @@ TSendArea::TSendArea(Prompt& prompt, QWidget* parent) : QWidget(parent), prompt_
     MemoSend->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     MemoSend->setLineWrapMode(QPlainTextEdit::WidgetWidth);
 
-    Label3 = new QLabel(Tq(QT_TRANSLATE_NOOP("kova", "控制字符")), this);
+    Label3 = new QLabel(Tq(QT_TRANSLATE_NOOP("terminal", "控制字符")), this);
     Label3->setObjectName("Label3");
     BtSOH = new QPushButton("<SOH>", this);
     BtSOH->setObjectName("BtSOH");
@@ -110,7 +110,7 @@ bool TSendArea::sendAreaBytes(std::string& bytes, const char* caption)
 {
     std::string error;
     if (!Utf8ToGbk(MemoSend->toPlainText().toStdString(), bytes, error)) {
-        prompt_.message(std::string(QT_TRANSLATE_NOOP("kova", "有非法字符,不能转换") "\n") + error, caption,
+        prompt_.message(std::string(QT_TRANSLATE_NOOP("terminal", "有非法字符,不能转换") "\n") + error, caption,
                         Icon::Error);
         return false;
     }
@@ -141,11 +141,11 @@ std::optional<std::string> TSendArea::PrepareSendData()
     std::string compact;
     const int n = CheckHexText(bytes, compact);
     if (n == -1) {
-        prompt_.message(QT_TRANSLATE_NOOP("kova", "有非法字符,不能打印"), kCaptionSend, Icon::Error);
+        prompt_.message(QT_TRANSLATE_NOOP("terminal", "有非法字符,不能打印"), kCaptionSend, Icon::Error);
         return std::nullopt;
     }
     if (n == -2) {
-        prompt_.message(QT_TRANSLATE_NOOP("kova", "输入语法错误,请连续输入1~2个字符"), kCaptionSend,
+        prompt_.message(QT_TRANSLATE_NOOP("terminal", "输入语法错误,请连续输入1~2个字符"), kCaptionSend,
                         Icon::Error);
         return std::nullopt;
     }
@@ -222,7 +222,7 @@ void TSendArea::Cb_ShowHexClick(bool checked)
     std::string bytes;
     std::string error;
     if (!Utf8ToGbk(MemoSend->toPlainText().toStdString(), bytes, error)) {
-        springBack(std::string(QT_TRANSLATE_NOOP("kova", "有非法字符,不能转换") "\n") + error);
+        springBack(std::string(QT_TRANSLATE_NOOP("terminal", "有非法字符,不能转换") "\n") + error);
         return;
     }
     bytes = LfToCrLf(bytes);
@@ -235,11 +235,11 @@ void TSendArea::Cb_ShowHexClick(bool checked)
         std::string compact;
         const int n = CheckHexText(bytes, compact);
         if (n == -2) {
-            springBack(QT_TRANSLATE_NOOP("kova", "输入语法错误,请连续输入1~2个字符"));
+            springBack(QT_TRANSLATE_NOOP("terminal", "输入语法错误,请连续输入1~2个字符"));
             return;
         }
         if (n == -1) {
-            springBack(QT_TRANSLATE_NOOP("kova", "有非法字符,不能转换,输入字符应在\"0~9,A~F,a~f\"之间!"));
+            springBack(QT_TRANSLATE_NOOP("terminal", "有非法字符,不能转换,输入字符应在\"0~9,A~F,a~f\"之间!"));
             return;
         }
         setSendArea(HexToNotation(compact, static_cast<std::size_t>(n)));

@@ -283,7 +283,7 @@ TEST(TestDeviceWithSimulator, EveryButtonAgainstThePrinter)
     };
 
     click("DeviceOK");
-    EXPECT_EQ(edit("DeviceEdit")->text().toStdString(), kDtAuthPassed + FormatAuthReply(kAuthResponse));
+    EXPECT_EQ(edit("DeviceEdit")->text().toStdString(), Arg(kDtAuthPassed, {FormatAuthReply(kAuthResponse)}));
     click("QueryMoney");
     EXPECT_EQ(dialog.findChild<QTextEdit*>("MemoMoney")->toPlainText(), "1234.56");
     click("QueryFirmVerison");

@@ -174,7 +174,7 @@ TEST(RealWindowLanguage, TheWholeWindowFollowsTheLanguage)
         SCOPED_TRACE(c.title);
         SetUpApplication(*qApp, c.language);
         if (c.language == Language::English) { // from kova_en.qm, not only the compiled-in table
-            EXPECT_EQ(QCoreApplication::translate("kova", "视图(&V)"), QString("&View"));
+            EXPECT_EQ(QCoreApplication::translate("terminal", "视图(&V)"), QString("&View"));
         }
         TMainForm window;
         window.show();
