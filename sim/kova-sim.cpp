@@ -46,6 +46,9 @@ int main(int argc, char** argv)
         ->check(CLI::Range(1, 1 << 20));
     app.add_flag("--garbage", opt.garbage, "Reply with garbage bytes");
     app.add_flag("--crlf", opt.wordCrLf, "Follow parameter word replies with CR LF");
+    app.add_option("--chatter", opt.chatterEveryMs,
+                   "While idle, send a status line \"#N\" every this many milliseconds")
+        ->check(CLI::PositiveNumber);
     app.add_option("--word", wordArgs, "Preset a parameter word: ADDR=VALUE in hexadecimal, e.g. 18=0050");
     CLI11_PARSE(app, argc, argv);
 
