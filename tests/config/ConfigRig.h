@@ -91,8 +91,10 @@ class ReplyClock final : public Clock {
 public:
     explicit ReplyClock(Link& link) : link_(link) {}
     std::int64_t now() override { return SystemClock::instance().now(); }
-    void sleep(std::int64_t) override
+    void sleep(std::int64_t ms) override
     {
+        if (ms > kConfigReplyWaitMs)
+            return; // a settling wait, not one for a reply: nothing will come
         for (std::int64_t end = now() + 5000; now() < end && link_.inputPending() < 4;)
             SystemClock::instance().sleep(1);
     }

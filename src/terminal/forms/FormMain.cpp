@@ -38,6 +38,9 @@ namespace {
 
 constexpr int kClientWidth = 717;
 constexpr int kClientHeight = 575;
+// Unasked input is shown at most this often: a flood costs a repaint per
+// gathering, not one per slice the worker hears.
+constexpr int kShowInputEveryMs = 40;
 constexpr const char* kPanel0Empty = QT_TRANSLATE_NOOP("terminal", "端口名称：");
 constexpr const char* kCaptionSend = QT_TRANSLATE_NOOP("terminal", "发送");
 
@@ -351,10 +354,9 @@ void TMainForm::received(const std::string& bytes)
         first = pendingInput_.empty();
         pendingInput_ += bytes;
     }
-    // One hand-over for however much comes meanwhile: a flood is shown in
-    // pieces as large as the window can take, never queued chunk by chunk.
+    // One hand-over for however much comes meanwhile.
     if (first)
-        jobs_->ui().post([this] { showPendingInput(); });
+        jobs_->ui().post([this] { QTimer::singleShot(kShowInputEveryMs, this, &TMainForm::showPendingInput); });
 }
 
 void TMainForm::showPendingInput()

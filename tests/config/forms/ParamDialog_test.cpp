@@ -1,5 +1,6 @@
 // The configuration dialog of either model, driven through its controls'
 // object names.
+#include <atomic>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -406,6 +407,33 @@ TEST_F(ParamDialogWalkerTest, KeyFiltersRefuseOtherKeysWithABeep)
 namespace kova::test {
 namespace {
 
+// Waits for replies as ReplyClock does, and at the given wait halts the job
+// until released (at most 5 s).
+class HoldingClock final : public Clock {
+public:
+    HoldingClock(Link& link, int holdAt) : replies_(link), holdAt_(holdAt) {}
+    std::int64_t now() override { return replies_.now(); }
+    void sleep(std::int64_t ms) override
+    {
+        if (++waits_ == holdAt_) {
+            holding_ = true;
+            for (std::int64_t end = now() + 5000; !released_ && now() < end;)
+                SystemClock::instance().sleep(1);
+            holding_ = false;
+        }
+        replies_.sleep(ms);
+    }
+    bool holding() const { return holding_; }
+    void release() { released_ = true; }
+
+private:
+    ReplyClock replies_;
+    int holdAt_;
+    int waits_ = 0; // the job's thread alone
+    std::atomic<bool> holding_{false};
+    std::atomic<bool> released_{false};
+};
+
 // The real dialog with its worker thread, against the simulated printer.
 class LiveExchangeTest : public ::testing::Test {
 protected:
@@ -456,7 +484,10 @@ protected:
 
 TEST_F(LiveExchangeTest, EachValueShowsAsItArrivesAndTheButtonsWaitForTheEnd)
 {
-    bool sawLabelMidway = false;
+    // The read halts at its tenth reply until the window was looked at, so
+    // that "midway" does not depend on how fast this machine is.
+    HoldingClock holding(link.link, 10);
+    dialog->setExchangeClockForTest(holding);
     bool buttonsOffThroughout = true;
     int lastCount = 0;
     watch([&] {
@@ -464,15 +495,19 @@ TEST_F(LiveExchangeTest, EachValueShowsAsItArrivesAndTheButtonsWaitForTheEnd)
         if (!progress.startsWith(QStringLiteral("读取 ")))
             return;
         lastCount = progress.mid(3).section('/', 0, 0).toInt();
-        if (lastCount < 74 && find<QLineEdit>("LabelLen")->text() == QStringLiteral("0123"))
-            sawLabelMidway = true;
         for (const char* name : {"btnReadPrint", "btnSetPrint", "btnReadFile", "btnWrintFile", "btnCompare"})
             buttonsOffThroughout = buttonsOffThroughout && !find<QPushButton>(name)->isEnabled();
     });
     QString labelAtMessage;
     prompt.onMessage = [&] { labelAtMessage = find<QLineEdit>("LabelLen")->text(); };
 
-    run("btnReadPrint");
+    find<QPushButton>("btnReadPrint")->click();
+    EXPECT_TRUE(WaitUntil([&] { return holding.holding(); }));
+    const bool sawLabelMidway = WaitUntil([&] {
+        return lastCount > 0 && lastCount < 74 && find<QLineEdit>("LabelLen")->text() == QStringLiteral("0123");
+    });
+    holding.release();
+    ASSERT_TRUE(WaitUntil([this] { return !dialog->busy(); }));
 
     EXPECT_TRUE(sawLabelMidway);
     EXPECT_TRUE(buttonsOffThroughout);
@@ -486,14 +521,15 @@ TEST_F(LiveExchangeTest, EachValueShowsAsItArrivesAndTheButtonsWaitForTheEnd)
 
 TEST_F(LiveExchangeTest, EscCallsAReadOffButNotAnUpdate)
 {
-    printer.setReplyDelay(20); // slow enough for Esc to come between two words
-    watch([&] {
-        if (dialog->progressText() == QStringLiteral("读取 5/74")) {
-            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-            QApplication::sendEvent(dialog.get(), &esc);
-        }
-    });
-    run("btnReadPrint");
+    HoldingClock holding(link.link, 5); // Esc comes between two words
+    dialog->setExchangeClockForTest(holding);
+    find<QPushButton>("btnReadPrint")->click();
+    ASSERT_TRUE(WaitUntil([&] { return holding.holding(); }));
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(dialog.get(), &escape);
+    holding.release();
+    ASSERT_TRUE(WaitUntil([this] { return !dialog->busy(); }));
+    dialog->setExchangeClockForTest(clock);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->progressText(), QStringLiteral("读取已取消"));
     EXPECT_TRUE(prompt.messages().empty());
@@ -501,9 +537,6 @@ TEST_F(LiveExchangeTest, EscCallsAReadOffButNotAnUpdate)
     EXPECT_TRUE(find<QPushButton>("btnReadPrint")->isEnabled());
 
     // An update goes to its end: Esc changes nothing.
-    watcher.stop();
-    watcher.disconnect();
-    printer.setReplyDelay(0);
     run("btnReadPrint");
     find<QLineEdit>("LabelLen")->setText(QStringLiteral("0190"));
     watch([&] {
