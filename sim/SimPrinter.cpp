@@ -493,7 +493,11 @@ void SimPrinter::run()
         if (opt_.chatterEveryMs > 0 && replies_.empty() && now - lastInputMs_ >= kChatterQuietMs &&
             now - lastChatterMs_ >= opt_.chatterEveryMs && ::ioctl(master_, FIONREAD, &pendingInput) == 0 &&
             pendingInput == 0) {
-            writeMaster("#" + std::to_string(++chatterLines_) + "\r\n");
+            // Built up, not "#" + temporary: GCC 12 at -O3 warns about that falsely (-Wrestrict).
+            std::string line(1, '#');
+            line += std::to_string(++chatterLines_);
+            line += "\r\n";
+            writeMaster(line);
             lastChatterMs_ = now;
         }
 
