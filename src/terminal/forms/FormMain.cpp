@@ -437,8 +437,10 @@ void TMainForm::m_sendClick()
         [this](const SendOutcome& outcome) {
             if (outcome == SendOutcome::Failed) {
                 std::string text = QT_TRANSLATE_NOOP("terminal", "数据发送失败");
-                if (session_.link().lost())
-                    text += "\n" + session_.link().lastError().describe();
+                if (session_.link().lost()) {
+                    text += '\n';
+                    text += session_.link().lastError().describe();
+                }
                 prompt_.message(text, kAppTitle);
             }
             sending_ = false;
