@@ -31,7 +31,8 @@ public:
         if (yes_)
             return true;
         if (!::isatty(STDIN_FILENO)) {
-            PrintErr("kova: " + text + "\nkova: refused: standard input is not a terminal; give --yes\n");
+            PrintErr("kova: " + text + "\nkova: " +
+                     Tr(QT_TRANSLATE_NOOP("kova", "已拒绝: 标准输入不是终端, 无法询问; 要同意请给出 --yes")) + "\n");
             refused = true;
             return false;
         }

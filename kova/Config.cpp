@@ -26,6 +26,29 @@ namespace kova::cli {
 
 namespace {
 
+// %1 the printer's port, %2 words done, %3 all of them.
+constexpr const char* kProgressText = QT_TRANSLATE_NOOP("kova", "%1 参数 %2/%3");
+// %1 a file.
+constexpr const char* kTooLargeText = QT_TRANSLATE_NOOP("kova", "%1: 文件太大, 不是参数文件");
+// %1 a file, %2 a model's name.
+constexpr const char* kNoModelKeysText = QT_TRANSLATE_NOOP("kova", "%1 中没有 %2 型打印机的参数; 没有发送任何内容");
+constexpr const char* kNoKeysText = QT_TRANSLATE_NOOP("kova", "%1 中没有任何型号打印机的参数; 没有发送任何内容");
+// %1 the printer's model, %2 a file.
+constexpr const char* kNotForPrinterText =
+    QT_TRANSLATE_NOOP("kova", "打印机是 %1 型, %2 中没有它的参数; 没有写入任何内容");
+// %1 the printer's model, %2 why the file does not fit it.
+constexpr const char* kUnfitForPrinterText =
+    QT_TRANSLATE_NOOP("kova", "打印机是 %1 型, 文件不适合它; 没有写入任何内容\n%2");
+// %1 and %3 files, %2 and %4 their models.
+constexpr const char* kTwoModelsText =
+    QT_TRANSLATE_NOOP("kova", "%1 是 %2 型打印机的参数, %3 是 %4 型的; 请用 --model 指定按哪个型号比较");
+//: One printer's line in the summary of a write: it took the file.
+constexpr const char* kWrittenText = QT_TRANSLATE_NOOP("kova", "%1: 完成");
+// %1 the printer's port, %2 why.
+constexpr const char* kFailedText = QT_TRANSLATE_NOOP("kova", "%1: 失败: %2");
+constexpr const char* kGiveOneFileText = QT_TRANSLATE_NOOP("kova", "请给出一个文件, 与打印机比较");
+constexpr const char* kGiveTwoFilesText = QT_TRANSLATE_NOOP("kova", "请给出两个文件, 或者一个端口和一个文件");
+
 // Forwards to a CliPrompt, naming the printer when several share the output,
 // and keeps the last message as the reason for a failure.
 class PortPrompt final : public Prompt {
@@ -63,20 +86,25 @@ std::string LinkName(const LinkOptions& o)
 std::function<void(int, int)> ProgressTo(const std::string& name)
 {
     return [name](int done, int total) {
-        if (done % 10 == 0 || done == total) {
-            PrintErr(name + " word " + std::to_string(done) + "/" + std::to_string(total) + "\n");
-        }
+        if (done % 10 == 0 || done == total)
+            PrintErr(Arg(Tr(kProgressText), {name, std::to_string(done), std::to_string(total)}) + "\n");
     };
 }
 
-// A command line has no remembered connection-test choice: "auto" always probes a serial link.
-const ModelDescription& ChooseModel(const std::string& model, const LinkOptions& o, PortIO& link)
+// The model asked for; "auto" asks the printer, whatever the link, and a
+// printer that does not answer is no model at all: null, why in `why`.
+const ModelDescription* ChooseModel(const std::string& model, PortIO& link, std::string& why)
 {
     if (model == "a")
-        return ModelA();
+        return &ModelA();
     if (model == "b")
-        return ModelB();
-    return DescriptionOf(ProbeConfigModel(link, !o.port.empty(), link.clock()));
+        return &ModelB();
+    const VersionAnswer answer = link.AskVersion(link.clock());
+    if (!answer.answered()) {
+        why = answer.problem;
+        return nullptr;
+    }
+    return answer.version.starts_with(ModelB().versionPrefix) ? &ModelB() : &ModelA();
 }
 
 // A parameter file read and checked for every model a job may meet, before
@@ -103,7 +131,7 @@ int ReadIni(const std::string& path, IniFile& ini)
     constexpr std::uintmax_t kMaxFileBytes = 4 << 20;
     std::error_code ec;
     if (std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) > kMaxFileBytes) {
-        Report(path + ": too large for a parameter file");
+        Report(Arg(Tr(kTooLargeText), {path}));
         return kBadInput;
     }
     std::string bytes;
@@ -116,51 +144,53 @@ int ReadIni(const std::string& path, IniFile& ini)
     return kOk;
 }
 
-// The model asked for, or the one whose keys the file holds; null, reported,
-// when the file holds none of its parameters.
-const ModelDescription* FileModel(const std::string& model, const std::string& path, const IniFile& ini)
+// The first of the models, in order, that the checked file fits; null, with
+// the reason reported, when it fits none: the first problem of a model whose
+// keys it holds, or that it holds none.
+const ModelDescription* FirstFit(const std::vector<const ModelDescription*>& order,
+                                 const std::map<const ModelDescription*, FileCheck>& checks,
+                                 const std::string& path)
 {
-    const ModelDescription* description = model == "a"   ? &ModelA()
-                                          : model == "b" ? &ModelB()
-                                                         : RecogniseModel(ini);
-    if (description != nullptr && CheckConfigFile(*description, ini).anyKey)
-        return description;
-    Report(path + ": holds no parameter of model " + (model == "auto" ? std::string("A or B") : model));
+    for (const ModelDescription* description : order)
+        if (checks.at(description).anyKey && checks.at(description).unfit.empty())
+            return description;
+    for (const ModelDescription* description : order) {
+        if (checks.at(description).anyKey) {
+            Report(path + ": " + checks.at(description).unfit);
+            return nullptr;
+        }
+    }
+    Report(order.size() == 1 ? Arg(Tr(kNoModelKeysText), {path, order.front()->name})
+                             : Arg(Tr(kNoKeysText), {path}));
     return nullptr;
 }
 
+// The model asked for, or under "auto" the one whose keys the file holds
+// most of if the file fits it, else any model it fits; null, reported, when
+// it fits none. For what needs no printer: show, diff of two files, --dry-run.
+const ModelDescription* FileModel(const std::string& model, const std::string& path, const IniFile& ini)
+{
+    std::vector<const ModelDescription*> order = Candidates(model);
+    if (const ModelDescription* likely = RecogniseModel(ini); likely != nullptr && order.size() > 1)
+        std::stable_partition(order.begin(), order.end(), [likely](const ModelDescription* d) { return d == likely; });
+    std::map<const ModelDescription*, FileCheck> checks;
+    for (const ModelDescription* description : order)
+        checks[description] = CheckConfigFile(*description, ini);
+    return FirstFit(order, checks, path);
+}
+
 // kOk, or the exit status after the reason was reported: a file that is no
-// regular file, holds none of the model's parameters, or a value that cannot
-// go out as it stands is refused with nothing sent.
+// regular file, or fits none of the models the printer may be, is refused
+// with nothing sent. Which model it must fit the printer says later.
 int CheckFile(const std::string& path, const std::string& model, CheckedFile& file)
 {
     file.path = path;
     if (ReadIni(path, file.ini) != kOk)
         return kBadInput;
-    bool anyKey = false;
-    std::string names;
-    for (const ModelDescription* description : Candidates(model)) {
-        const FileCheck check = CheckConfigFile(*description, file.ini);
-        if (!check.unfit.empty()) {
-            Report(path + ": " + check.unfit);
-            return kBadInput;
-        }
-        anyKey = anyKey || check.anyKey;
-        names += (names.empty() ? "" : " or ") + std::string(description->name);
-        file.checks[description] = check;
-    }
-    if (!anyKey) {
-        Report(path + ": holds no parameter of model " + names + "; nothing was sent");
-        return kBadInput;
-    }
-    return kOk;
-}
-
-// A parameter the file leaves out keeps the printer's value: its word is not written.
-RowFilter KeptRows(const FileCheck& check)
-{
-    const std::set<const ParamEntry*> missing(check.missing.begin(), check.missing.end());
-    return [missing](const ParamEntry& entry) { return !missing.contains(&entry); };
+    const std::vector<const ModelDescription*> candidates = Candidates(model);
+    for (const ModelDescription* description : candidates)
+        file.checks[description] = CheckConfigFile(*description, file.ini);
+    return FirstFit(candidates, file.checks, path) != nullptr ? kOk : kBadInput;
 }
 
 struct WriteJob {
@@ -183,37 +213,37 @@ WriteResult WriteOne(const WriteJob& job)
     WriteResult result;
     CliLink link(*job.link);
     if ((result.status = link.open()) != kOk) {
-        result.reason = "link not opened";
+        result.reason = Tr(kMsgPortNotOpen);
         return result;
     }
     link.run([&](PortIO& io) {
-        const ModelDescription& description = ChooseModel(job.model, *job.link, io);
-        const FileCheck& check = job.file->checks.at(&description);
-        EepromState state = InitialEepromState(description);
-        ParamValues values = InitialValues(description, state);
+        std::string why;
+        const ModelDescription* description = ChooseModel(job.model, io, why);
+        if (description == nullptr) {
+            prompt.message(why, {}, Icon::Error);
+            result.status = kFailed;
+            result.reason = prompt.last;
+            return result.status;
+        }
+        const FileCheck& check = job.file->checks.at(description);
+        EepromState state = InitialEepromState(*description);
+        ParamValues values = InitialValues(*description, state);
         if (!check.anyKey) {
             result.status = kBadInput;
-            result.reason = Cat({"the printer is model ", description.name, ", and ", job.file->path,
-                                 " holds none of its parameters; nothing was written"});
-        } else if (!LoadConfigFile(description, values, state, job.file->ini, prompt)) {
+            result.reason = Arg(Tr(kNotForPrinterText), {description->name, job.file->path});
+        } else if (!check.unfit.empty()) {
+            result.status = kBadInput;
+            result.reason = Arg(Tr(kUnfitForPrinterText), {description->name, check.unfit});
+        } else if (!LoadConfigFile(*description, values, state, job.file->ini, prompt)) {
             result.status = kBadInput;
             result.reason = prompt.last;
         }
         if (result.status != kOk)
             return result.status;
-        ConfigContext c{io, prompt, io.clock(), ProgressTo(name), KeptRows(check)};
-        std::vector<AddressedWord> sent;
-        if (!UpdatePrinter(description, c, values, &sent)) {
+        ConfigContext c{io, prompt, io.clock(), ProgressTo(name), WrittenRows(check)};
+        if (!UpdatePrinter(*description, c, values, job.verify)) {
             result.status = kFailed;
             result.reason = prompt.last;
-        } else if (job.verify) {
-            const std::vector<std::string> differences = VerifyUpdate(description, c, sent);
-            for (const std::string& d : differences)
-                PrintErr("kova: " + (job.named ? name + ": " : std::string()) + d + "\n");
-            if (!differences.empty()) {
-                result.status = kFailed;
-                result.reason = std::to_string(differences.size()) + " word(s) differ after the update";
-            }
         }
         return result.status;
     });
@@ -235,7 +265,7 @@ int DryRun(const CheckedFile& file, const std::string& modelName)
         return kBadInput;
     std::vector<AddressedWord> words;
     std::string failure;
-    if (!TakeUpdateWords(*description, values, words, failure, KeptRows(check))) {
+    if (!TakeUpdateWords(*description, values, words, failure, WrittenRows(check))) {
         Report(file.path + ": " + failure);
         return kBadInput;
     }
@@ -287,43 +317,59 @@ int DiffFiles(const std::vector<std::string>& paths, const std::string& modelNam
     if (second == nullptr)
         return kBadInput;
     if (first != second) {
-        Report(Cat({paths[0], " holds model ", first->name, "'s parameters, ", paths[1], " model ", second->name,
-                    "'s; give --model to compare them as one"}));
+        Report(Arg(Tr(kTwoModelsText), {paths[0], first->name, paths[1], second->name}));
         return kBadInput;
     }
     return PrintChanges(*first, before, after);
 }
 
+// The printer's model (asked, or as given) and its whole memory; null, with
+// the reason shown, when it does not answer or a word fails.
+const ModelDescription* ReadWhole(CliLink& link, const std::string& model, const std::string& name,
+                                  ParamValues& values)
+{
+    const ModelDescription* description = nullptr;
+    link.run([&](PortIO& io) {
+        PortPrompt prompt{std::string()};
+        std::string why;
+        const ModelDescription* asked = ChooseModel(model, io, why);
+        if (asked == nullptr) {
+            prompt.message(why, {}, Icon::Error);
+            return kFailed;
+        }
+        EepromState state = InitialEepromState(*asked);
+        values = InitialValues(*asked, state);
+        ConfigContext c{io, prompt, io.clock(), ProgressTo(name)};
+        if (ReadPrinter(*asked, c, values, state))
+            description = asked;
+        return kOk;
+    });
+    return description;
+}
+
 // The printer's memory, read in full, against the file: what writing the file would change.
 int DiffPrinter(const LinkOptions& o, const std::string& path, const std::string& modelName)
 {
-    IniFile file;
-    if (ReadIni(path, file) != kOk)
-        return kBadInput;
     // The file is checked before the printer hears of it; the printer's own
     // model decides the comparison.
-    if (FileModel(modelName, path, file) == nullptr)
+    CheckedFile file;
+    if (CheckFile(path, modelName, file) != kOk)
         return kBadInput;
     CliLink link(o);
     if (link.open() != kOk)
         return kBadInput;
-    const ModelDescription* description = nullptr;
-    PortPrompt prompt{std::string()};
     ParamValues values;
-    bool ok = false;
-    link.run([&](PortIO& io) {
-        description = &ChooseModel(modelName, o, io);
-        EepromState state = InitialEepromState(*description);
-        values = InitialValues(*description, state);
-        ConfigContext c{io, prompt, io.clock(), ProgressTo(LinkName(o))};
-        ok = ReadPrinter(*description, c, values, state);
-        return kOk;
-    });
-    if (!ok)
+    const ModelDescription* description = ReadWhole(link, modelName, LinkName(o), values);
+    if (description == nullptr)
         return kBadInput;
+    if (const FileCheck& check = file.checks.at(description); !check.unfit.empty() || !check.anyKey) {
+        Report(check.anyKey ? Arg(Tr(kUnfitForPrinterText), {description->name, check.unfit})
+                            : Arg(Tr(kNotForPrinterText), {description->name, path}));
+        return kBadInput;
+    }
     IniFile printer;
     StoreConfig(*description, values, printer);
-    return PrintChanges(*description, printer, file);
+    return PrintChanges(*description, printer, file.ini);
 }
 
 } // namespace
@@ -344,6 +390,7 @@ void AddConfigCommands(CLI::App& app, int& status)
         ->required();
     read->callback([readOpts, readModel, readFile, &status] {
         // Found out now, not after the read's seconds at the printer.
+        readOpts->filesInUse = {*readFile};
         if (const std::string why = CheckOutputFile(*readFile); !why.empty()) {
             Report(std::string(kFileSaveFailText) + "\n" + why);
             status = kBadInput;
@@ -352,19 +399,9 @@ void AddConfigCommands(CLI::App& app, int& status)
         CliLink link(*readOpts);
         if ((status = link.open()) != kOk)
             return;
-        const ModelDescription* description = nullptr;
-        PortPrompt prompt{std::string()};
         ParamValues values;
-        bool ok = false;
-        link.run([&](PortIO& io) {
-            description = &ChooseModel(*readModel, *readOpts, io);
-            EepromState state = InitialEepromState(*description);
-            values = InitialValues(*description, state);
-            ConfigContext c{io, prompt, io.clock(), ProgressTo(LinkName(*readOpts))};
-            ok = ReadPrinter(*description, c, values, state);
-            return kOk;
-        });
-        if (!ok) {
+        const ModelDescription* description = ReadWhole(link, *readModel, LinkName(*readOpts), values);
+        if (description == nullptr) {
             status = kFailed;
             return;
         }
@@ -404,6 +441,7 @@ void AddConfigCommands(CLI::App& app, int& status)
             return;
         }
         // One log file for all the printers, each line tagged with its port.
+        writeOpts->filesInUse = {*writeFile};
         if ((status = writeOpts->openLog()) != kOk)
             return;
         std::vector<std::unique_ptr<LinkOptions>> links;
@@ -431,9 +469,9 @@ void AddConfigCommands(CLI::App& app, int& status)
         for (std::size_t i = 0; i < links.size(); ++i) {
             const std::string name = LinkName(*links[i]);
             if (results[i].status == kOk) {
-                PrintOut(name + ": ok\n");
+                PrintOut(Arg(Tr(kWrittenText), {name}) + "\n");
             } else {
-                PrintOut(name + ": failed: " + results[i].reason + "\n");
+                PrintOut(Arg(Tr(kFailedText), {name, results[i].reason}) + "\n");
                 if (status == kOk)
                     status = results[i].status;
             }
@@ -461,10 +499,11 @@ void AddConfigCommands(CLI::App& app, int& status)
     diff->callback([diffOpts, diffModel, diffFiles, &status] {
         const bool withLink = !diffOpts->port.empty() || !diffOpts->parallel.empty() || !diffOpts->usb.empty();
         if (diffFiles->size() != (withLink ? 1u : 2u)) {
-            Report(withLink ? "give one file to compare the printer with" : "give two files, or a link and one file");
+            Report(Tr(withLink ? kGiveOneFileText : kGiveTwoFilesText));
             status = kBadInput;
             return;
         }
+        diffOpts->filesInUse = *diffFiles;
         status = withLink ? DiffPrinter(*diffOpts, diffFiles->front(), *diffModel)
                           : DiffFiles(*diffFiles, *diffModel);
     });

@@ -126,7 +126,7 @@ void AddDeviceTestCommands(CLI::App& app, int& status)
         ->capture_default_str();
     label->callback([opts = labelOpts, copies, &status] {
         if (copies->size() > 4 || !AllDigits(*copies)) {
-            Report("--copies takes up to 4 decimal digits, as the copies field does");
+            Report(Tr(QT_TRANSLATE_NOOP("kova", "--copies 只能是至多4位十进制数字, 与份数框相同")));
             status = kBadInput;
             return;
         }

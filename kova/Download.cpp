@@ -4,12 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <memory>
 
 #include "CliPrompt.h"
+#include "Interrupt.h"
 #include "Kova.h"
 #include "platform/AppTexts.h"
 #include "platform/TextFiles.h"
@@ -19,13 +19,6 @@
 namespace kova::cli {
 
 namespace {
-
-// Ctrl-C stops the transfer between two writes, as the dialog's Esc does.
-volatile std::sig_atomic_t g_stop = 0;
-void OnStop(int)
-{
-    g_stop = 1;
-}
 
 // The bar as a line on standard error: redrawn in place on a terminal, else a
 // plain line every ten percent so logs stay short.
@@ -150,7 +143,7 @@ int StatusOf(DownloadOutcome outcome)
     }
 }
 
-int Download(const DownloadArgs& a)
+int Download(DownloadArgs& a)
 {
     // A file the download refuses is refused before the printer is contacted.
     std::string error;
@@ -160,6 +153,7 @@ int Download(const DownloadArgs& a)
         return kBadInput;
     }
     ::close(fd);
+    a.link.filesInUse = {a.file};
     CliLink link(a.link);
     if (int st = link.open(); st != kOk)
         return st;
@@ -171,15 +165,13 @@ int Download(const DownloadArgs& a)
         if (a.upgrade && WorthUpgrading(a.file))
             status = StatusOf(SendUpgradeCommand(io, prompt));
         if (status == kOk) {
+            // Ctrl-C stops the transfer between two writes, as the dialog's Esc does.
+            const InterruptStops interrupt;
             DownloadContext d{
                 io, prompt, io.clock(),
                 [&meter](int bar, std::uint64_t sent, std::uint64_t size) { meter.update(bar, sent, size); },
-                [] { return g_stop != 0; }, a.upgrade};
-            std::signal(SIGINT, OnStop);
-            std::signal(SIGTERM, OnStop);
+                [&interrupt] { return interrupt.stopped(); }, a.upgrade};
             status = StatusOf(DownloadFile(d, a.file));
-            std::signal(SIGINT, SIG_DFL);
-            std::signal(SIGTERM, SIG_DFL);
             meter.endLine();
         }
         return status;

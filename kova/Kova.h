@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -36,6 +37,8 @@ struct LinkChoices {
 struct LinkOptions : LinkChoices {
     // Put before each log line when several links share one log file.
     std::string logTag;
+    // The files the command reads or writes: --log may name none of them.
+    std::vector<std::string> filesInUse;
 
     LinkOptions() = default;
     ~LinkOptions();
@@ -76,9 +79,9 @@ public:
     // From now on (on the link's thread) what comes unasked is a result on
     // standard output.
     void printArrivals() { print_ = true; }
-    // Waits forMs (forever when < 0) or until *stop is set, while what comes
-    // is printed; false when the link was lost.
-    bool receiveFor(std::int64_t forMs, const volatile int* stop = nullptr);
+    // Waits forMs (forever when < 0) or until stop() says so, while what
+    // comes is printed; false when the link was lost.
+    bool receiveFor(std::int64_t forMs, const std::function<bool()>& stop = {});
     Link& link() { return link_; }
 
 private:

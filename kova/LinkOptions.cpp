@@ -1,9 +1,11 @@
 #include <cerrno>
+#include <filesystem>
 #include <mutex>
 
 #include <unistd.h>
 
 #include "platform/Language.h"
+#include "Interrupt.h"
 #include "Kova.h"
 #include "link/LinkConnect.h"
 #include "text/stringoperation.h"
@@ -63,10 +65,31 @@ void LinkOptions::copyTo(LinkOptions& to) const
     to.logFile_ = logFile_;
 }
 
+namespace {
+
+// One file under two names (a link, "./", a hard link), or one path for a file yet to come.
+bool SameFile(const std::string& a, const std::string& b)
+{
+    std::error_code ec, eca, ecb;
+    if (std::filesystem::equivalent(a, b, ec))
+        return true;
+    const auto fa = std::filesystem::weakly_canonical(a, eca);
+    const auto fb = std::filesystem::weakly_canonical(b, ecb);
+    return !eca && !ecb && fa == fb;
+}
+
+} // namespace
+
 int LinkOptions::openLog() const
 {
     if (logPath.empty() || logFile_)
         return kOk;
+    for (const std::string& file : filesInUse) {
+        if (!file.empty() && SameFile(logPath, file)) {
+            Report(Arg(Tr(QT_TRANSLATE_NOOP("kova", "--log 不能写入命令要读写的文件: %1")), {file}));
+            return kBadInput;
+        }
+    }
     auto file = std::make_shared<TrafficFile>();
     std::string error;
     if (!file->open(logPath, error)) {
@@ -88,7 +111,7 @@ std::optional<LinkSpec> LinkOptions::spec() const
         return UsbClassSpec{n - 1, std::to_string(n)};
     }
     if (port.empty()) {
-        Report("give one link: --port, --parallel or --usb");
+        Report(Tr(QT_TRANSLATE_NOOP("kova", "请给出一个端口: --port, --parallel 或 --usb")));
         return std::nullopt;
     }
     SerialSpec s;
@@ -111,6 +134,8 @@ CliLink::~CliLink()
 {
     worker_.unsubscribe(this);
     worker_.stop();
+    if (traffic_)
+        ForgetOnInterrupt(traffic_.get());
 }
 
 int CliLink::open()
@@ -126,12 +151,17 @@ int CliLink::open()
             file->write(tag + FormatTrafficLine(line) + "\n");
         });
         link_.SetTrafficLog(traffic_.get());
+        FlushOnInterrupt(traffic_.get());
     }
     ConnectResult r;
     worker_.run([&](PortIO& io) { r = io.link().open(*spec); });
     if (r.ok())
         return kOk;
-    Report(r.message);
+    // The port dialog keeps its own English words; here they read in the interface's language.
+    std::string message = r.message;
+    if (const std::string_view english = kMsgUsbApiNotOpen; message.starts_with(english))
+        message.replace(0, english.size(), Tr(QT_TRANSLATE_NOOP("kova", "无法打开USB端口!")));
+    Report(message);
     if (!std::holds_alternative<SerialSpec>(*spec))
         return kNoLink;
     switch (r.outcome) {
@@ -153,17 +183,20 @@ void CliLink::received(const std::string& bytes)
     if (print_)
         PrintReceived(bytes, options_.hexOut);
     else if (options_.verbose)
-        PrintErr("kova: stale input: " + (options_.hexOut ? BytesToHexView(bytes, bytes.size()) : bytes) + "\n");
+        PrintErr("kova: " +
+                 Arg(Tr(QT_TRANSLATE_NOOP("kova", "先前的输入: %1")),
+                     {options_.hexOut ? BytesToHexView(bytes, bytes.size()) : bytes}) +
+                 "\n");
 }
 
-bool CliLink::receiveFor(std::int64_t forMs, const volatile int* stop)
+bool CliLink::receiveFor(std::int64_t forMs, const std::function<bool()>& stop)
 {
     Clock& clock = SystemClock::instance();
     const std::int64_t end = clock.now() + forMs;
     for (;;) {
         if (!link_.opened())
             return false;
-        if ((stop && *stop) || (forMs >= 0 && clock.now() >= end))
+        if ((stop && stop()) || (forMs >= 0 && clock.now() >= end))
             break;
         clock.sleep(forMs >= 0 ? std::min<std::int64_t>(20, end - clock.now()) : 20);
     }

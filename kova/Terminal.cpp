@@ -1,9 +1,9 @@
 // kova ports, send and monitor: the terminal's jobs on the command line.
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 
+#include "Interrupt.h"
 #include "Kova.h"
 #include "platform/AppTexts.h"
 #include "link/LinkConnect.h"
@@ -23,12 +23,6 @@ constexpr const char* kMsgSendFailed = QT_TRANSLATE_NOOP("kova", "数据发送�
 constexpr const char* kMsgNothingToSend = QT_TRANSLATE_NOOP("kova", "没有数据发送");
 constexpr const char* kMsgIllegalHex = QT_TRANSLATE_NOOP("kova", "有非法字符,不能打印");
 constexpr const char* kMsgHexSyntax = QT_TRANSLATE_NOOP("kova", "输入语法错误,请连续输入1~2个字符");
-
-volatile int g_interrupted = 0;
-void OnInterrupt(int)
-{
-    g_interrupted = 1;
-}
 
 std::size_t CharactersBefore(const std::string& gbk, std::size_t offset)
 {
@@ -56,8 +50,8 @@ int BytesToSend(const std::string& text, bool hex, std::string& bytes)
     std::size_t faultAt = 0;
     int n = CheckHexText(gbk, compact, faultAt);
     if (n < 0) {
-        Report(std::string(n == -1 ? kMsgIllegalHex : kMsgHexSyntax) + "\nat character " +
-               std::to_string(CharactersBefore(gbk, faultAt) + 1));
+        Report(std::string(n == -1 ? kMsgIllegalHex : kMsgHexSyntax) + "\n" +
+               Arg(Tr(QT_TRANSLATE_NOOP("kova", "在第 %1 个字符处")), {std::to_string(CharactersBefore(gbk, faultAt) + 1)}));
         return kBadInput;
     }
     bytes = HexToBytes(compact, static_cast<std::size_t>(n));
@@ -132,9 +126,10 @@ void AddTerminalCommands(CLI::App& app, int& status)
     file->excludes(text);
     send->callback([args, &status, text, file] {
         if (file->count()) {
+            args->link.filesInUse = {args->file};
             std::ifstream in(args->file, std::ios::binary);
             if (std::filesystem::is_directory(args->file) || !in) {
-                Report(args->file + ": cannot be read");
+                Report(Arg(Tr(QT_TRANSLATE_NOOP("kova", "%1: 无法读取")), {args->file}));
                 status = kBadInput;
                 return;
             }
@@ -187,9 +182,8 @@ void AddTerminalCommands(CLI::App& app, int& status)
         if ((status = link.open()) != kOk)
             return;
         link.printArrivals();
-        std::signal(SIGINT, OnInterrupt);
-        std::signal(SIGTERM, OnInterrupt);
-        if (!link.receiveFor(-1, &g_interrupted)) {
+        const InterruptStops interrupt;
+        if (!link.receiveFor(-1, [&interrupt] { return interrupt.stopped(); })) {
             Report(link.link().lastError().describe());
             status = kFailed;
             return;

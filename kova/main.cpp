@@ -1,9 +1,11 @@
 // kova: the command-line companion of KovaDebug, on the same engine.
+#include "Interrupt.h"
 #include "Kova.h"
 #include "platform/Language.h"
 
 int main(int argc, char** argv)
 {
+    kova::cli::CatchInterrupts();
     kova::SetLanguage(kova::LanguageFromEnvironment());
     CLI::App app{"kova: talk to a Kova printer from the command line"};
     app.require_subcommand(1);

@@ -636,7 +636,7 @@ void SimPrinter::handle(const std::string& cmd)
 
 void SimPrinter::reply(std::string bytes)
 {
-    if (opt_.silent)
+    if (opt_.silent || (opt_.silentAfter > 0 && commands_.size() > static_cast<std::size_t>(opt_.silentAfter)))
         return;
     if (opt_.garbage) {
         for (char& c : bytes) {

@@ -29,6 +29,7 @@ struct SimOptions {
     int bytesPerSecond = 0;     // 0: read input as fast as it comes
     std::size_t xoffBuffer = 0; // >0: buffer this much input and send XOFF when full
     bool silent = false;
+    int silentAfter = 0; // >0: answers nothing once this many commands came
     bool garbage = false;
     bool wordCrLf = false; // word replies followed by CR LF
     int vanishAfter = 0;   // >0: the terminal closes once this many commands came

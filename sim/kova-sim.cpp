@@ -44,6 +44,8 @@ int main(int argc, char** argv)
         ->check(CLI::PositiveNumber);
     app.add_option("--fonts-bytes", fontsBytes, "Reply to the font query with a list this many bytes long")
         ->check(CLI::Range(1, 1 << 20));
+    app.add_option("--silent-after", opt.silentAfter, "Answer nothing once this many commands came")
+        ->check(CLI::PositiveNumber);
     app.add_flag("--garbage", opt.garbage, "Reply with garbage bytes");
     app.add_flag("--crlf", opt.wordCrLf, "Follow parameter word replies with CR LF");
     app.add_option("--chatter", opt.chatterEveryMs,

@@ -27,7 +27,7 @@ CJK = re.compile('[\u3400-\u9fff]')
 NOT_SHOWN = '// printer bytes'
 WORDS = re.compile(r'[A-Za-z]{2,}[ ,.!?][A-Za-z]|[A-Za-z]{3,}')
 # Names, not texts: they read the same in every language.
-NAMES = {'kova: ', 'kova', 'SOH', 'STX', 'CR', '<SOH>', '<STX>', '<CR>', 'sss', 'COM1', 'LPT1', 'LPT2',
+NAMES = {'kova: ', '\\nkova: ', 'kova', 'SOH', 'STX', 'CR', '<SOH>', '<STX>', '<CR>', 'sss', 'COM1', 'LPT1', 'LPT2',
          'ToolBar1', 'ToolBar3', 'Arial', 'TPH<-->SCAN:', 'Flag1', 'Flag2', 'hh:mm:ss', 'PortSet'}
 
 

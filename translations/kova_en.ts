@@ -32,10 +32,6 @@
         <translation>Update complete. Reset the printer to apply the configuration!</translation>
     </message>
     <message>
-        <source>打印机没有回应</source>
-        <translation>The printer did not answer</translation>
-    </message>
-    <message>
         <source>回复不是四位十六进制数: %1</source>
         <translation>The reply is not a 4-digit hex number: %1</translation>
     </message>
@@ -1208,6 +1204,14 @@
         <source>地址:0x28</source>
         <translation>Address: 0x28</translation>
     </message>
+    <message>
+        <source>“%1” (键 %2) 写入 %3, 读回 %4</source>
+        <translation>“%1” (key %2): wrote %3, read %4</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; 的值 &quot;%2&quot; 有不属于任何选项的位, 写入的将是 %3</source>
+        <translation>&quot;%1&quot; value &quot;%2&quot; has bits that belong to no option; it would be written as %3</translation>
+    </message>
 </context>
 <context>
     <name>devicetest</name>
@@ -1388,6 +1392,85 @@
     <message>
         <source>数据发送失败</source>
         <translation>Failed to send the data</translation>
+    </message>
+    <message>
+        <source>已拒绝: 标准输入不是终端, 无法询问; 要同意请给出 --yes</source>
+        <translation>refused: standard input is not a terminal, so nobody can be asked; give --yes to agree</translation>
+    </message>
+    <message>
+        <source>%1 参数 %2/%3</source>
+        <translation>%1 word %2/%3</translation>
+    </message>
+    <message>
+        <source>%1: 文件太大, 不是参数文件</source>
+        <translation>%1: too large for a parameter file</translation>
+    </message>
+    <message>
+        <source>%1 中没有 %2 型打印机的参数; 没有发送任何内容</source>
+        <translation>%1 holds no parameter of model %2; nothing was sent</translation>
+    </message>
+    <message>
+        <source>%1 中没有任何型号打印机的参数; 没有发送任何内容</source>
+        <translation>%1 holds no parameter of any model; nothing was sent</translation>
+    </message>
+    <message>
+        <source>打印机是 %1 型, %2 中没有它的参数; 没有写入任何内容</source>
+        <translation>the printer is model %1, and %2 holds none of its parameters; nothing was written</translation>
+    </message>
+    <message>
+        <source>打印机是 %1 型, 文件不适合它; 没有写入任何内容
+%2</source>
+        <translation>the printer is model %1, and the file does not fit it; nothing was written
+%2</translation>
+    </message>
+    <message>
+        <source>%1 是 %2 型打印机的参数, %3 是 %4 型的; 请用 --model 指定按哪个型号比较</source>
+        <translation>%1 holds model %2&apos;s parameters, %3 model %4&apos;s; give --model to compare them as one</translation>
+    </message>
+    <message>
+        <source>%1: 完成</source>
+        <extracomment>One printer&apos;s line in the summary of a write: it took the file.</extracomment>
+        <translation>%1: ok</translation>
+    </message>
+    <message>
+        <source>%1: 失败: %2</source>
+        <translation>%1: failed: %2</translation>
+    </message>
+    <message>
+        <source>请给出一个文件, 与打印机比较</source>
+        <translation>give one file to compare the printer with</translation>
+    </message>
+    <message>
+        <source>请给出两个文件, 或者一个端口和一个文件</source>
+        <translation>give two files, or a link and one file</translation>
+    </message>
+    <message>
+        <source>--copies 只能是至多4位十进制数字, 与份数框相同</source>
+        <translation>--copies takes up to 4 decimal digits, as the copies field does</translation>
+    </message>
+    <message>
+        <source>--log 不能写入命令要读写的文件: %1</source>
+        <translation>--log may not name a file the command reads or writes: %1</translation>
+    </message>
+    <message>
+        <source>请给出一个端口: --port, --parallel 或 --usb</source>
+        <translation>give one link: --port, --parallel or --usb</translation>
+    </message>
+    <message>
+        <source>无法打开USB端口!</source>
+        <translation>Can&apos;t open the USB port!</translation>
+    </message>
+    <message>
+        <source>先前的输入: %1</source>
+        <translation>stale input: %1</translation>
+    </message>
+    <message>
+        <source>在第 %1 个字符处</source>
+        <translation>at character %1</translation>
+    </message>
+    <message>
+        <source>%1: 无法读取</source>
+        <translation>%1: cannot be read</translation>
     </message>
 </context>
 <context>
@@ -1619,6 +1702,10 @@
         <source>没有权限:请加入 lp 组 (sudo usermod -aG lp $USER) 后重新登录;如仍不行,请加一条 udev 规则把打印机交给该组,例如 </source>
         <translation>Permission denied: join the lp group (sudo usermod -aG lp $USER) and log in again; if that is not enough, add a udev rule that gives the printer to that group, for example </translation>
     </message>
+    <message>
+        <source>打印机的回复不是版本号: %1</source>
+        <translation>The printer&apos;s reply is not a version: %1</translation>
+    </message>
 </context>
 <context>
     <name>platform</name>
@@ -1649,6 +1736,18 @@
     <message>
         <source>保存文件失败</source>
         <translation>Failed to save the file</translation>
+    </message>
+    <message>
+        <source>打印机没有回应</source>
+        <translation>The printer did not answer</translation>
+    </message>
+    <message>
+        <source>原来的内容保存在 %1</source>
+        <translation>The old contents are kept in %1</translation>
+    </message>
+    <message>
+        <source>没有给出文件名</source>
+        <translation>No file name given</translation>
     </message>
 </context>
 <context>

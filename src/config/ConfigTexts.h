@@ -14,8 +14,6 @@ inline constexpr std::string_view kUpdateDoneText =
     QT_TRANSLATE_NOOP("config", "更新完毕,请在打印机进退纸动作后复位打印机使配置生效!");
 inline constexpr std::string_view kUpdateDoneTextB =
     QT_TRANSLATE_NOOP("config", "更新完毕,请复位打印机使配置生效!");
-// Why a word read failed, on the line below its address.
-inline constexpr std::string_view kNoReplyText = QT_TRANSLATE_NOOP("config", "打印机没有回应");
 inline constexpr std::string_view kNotAWordText = QT_TRANSLATE_NOOP("config", "回复不是四位十六进制数: %1");
 inline constexpr std::string_view kFileSaveFailText = QT_TRANSLATE_NOOP("config", "保存文件失败");
 inline constexpr std::string_view kFileReadFailText = QT_TRANSLATE_NOOP("config", "读取文件失败");
@@ -31,6 +29,9 @@ inline constexpr std::string_view kFileNotDecimalText =
     QT_TRANSLATE_NOOP("config", "\"%1\" 的值 \"%2\" 不是有效的十进制数");
 inline constexpr std::string_view kFileOutOfRangeText =
     QT_TRANSLATE_NOOP("config", "\"%1\" 的值 \"%2\" 超出范围: %3");
+// %1 a parameter file's section, %2 its flag word there, %3 the word its options would make of it.
+inline constexpr std::string_view kFileFlagBitsText =
+    QT_TRANSLATE_NOOP("config", "\"%1\" 的值 \"%2\" 有不属于任何选项的位, 写入的将是 %3");
 // %1 the key in the parameter file.
 inline constexpr std::string_view kFileKeyText = QT_TRANSLATE_NOOP("config", "键: %1");
 

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "config/KovaRW.h"
+#include "config/ParamDomain.h"
 #include "platform/AppTexts.h"
 #include "platform/Language.h"
 #include "text/stringoperation.h"
@@ -141,8 +142,8 @@ bool TakeUpdateWords(const ModelDescription& description, const ParamValues& val
         for (std::uint8_t address : description.updateOrder)
             entries.push_back(description.find(address));
     }
-    auto outOfRange = [](const ParamEntry& entry, std::uint8_t address) {
-        return Arg(Tr(kOutOfRangeText), {ParamName(entry), ValueRangeText(entry)}) + AddressLine(address);
+    auto outOfRange = [&description](const ParamEntry& entry, std::uint8_t address) {
+        return Arg(Tr(kOutOfRangeText), {ParamName(entry), AllowedValues(description, entry)}) + AddressLine(address);
     };
     // Counters first, as numbers; then every word as the printer takes it.
     std::vector<AddressedWord> taken;
@@ -200,8 +201,7 @@ bool TakeUpdateWords(const ModelDescription& description, const ParamValues& val
     return true;
 }
 
-bool UpdatePrinter(const ModelDescription& description, ConfigContext& c, const ParamValues& values,
-                   std::vector<AddressedWord>* sent)
+bool UpdatePrinter(const ModelDescription& description, ConfigContext& c, const ParamValues& values, bool verify)
 {
     // Everything is taken and checked first, so a bad value sends nothing.
     std::vector<AddressedWord> words;
@@ -214,6 +214,15 @@ bool UpdatePrinter(const ModelDescription& description, ConfigContext& c, const 
         Show(c, std::string(kUpdateFailText) + std::string(detail));
         return false;
     };
+    if (!c.link.PortOpened()) {
+        Show(c, kPortNotOpenText);
+        return false;
+    }
+    // Only a printer that answers now is written to: one that went silent
+    // since it was read gets no update, and no word of success.
+    if (const VersionAnswer answer = c.link.AskVersion(c.clock); !answer.answered())
+        return failed(answer.sent ? Cat({"\n", answer.problem})
+                                  : c.link.Lost() ? Cat({"\n", c.link.WhyFailed()}) : std::string());
 
     CloseCommedCheck(c.link, true);
     const int total = static_cast<int>(words.size());
@@ -221,8 +230,6 @@ bool UpdatePrinter(const ModelDescription& description, ConfigContext& c, const 
     for (const AddressedWord& word : words) {
         if (!WriteConfigWord(c.link, word.address, word.text))
             return failed(c.link.Lost() ? Cat({"\n", c.link.WhyFailed()}) : std::string());
-        if (sent)
-            sent->push_back(word);
         if (c.progress)
             c.progress(++done, total);
     }
@@ -235,6 +242,10 @@ bool UpdatePrinter(const ModelDescription& description, ConfigContext& c, const 
     // Frames the kernel took may never have reached a printer that went away.
     if (!c.link.FinishWrites(kConfigWriteTimeoutMs))
         return failed(Cat({"\n", c.link.WhyFailed()}));
+    if (verify) {
+        if (const std::string difference = VerifyUpdate(description, c, words); !difference.empty())
+            return failed(Cat({"\n", difference}));
+    }
     Show(c, description.updateDoneText);
     return true;
 }
@@ -264,24 +275,24 @@ std::string Normalized(std::string word)
 
 } // namespace
 
-std::vector<std::string> VerifyUpdate(const ModelDescription& description, ConfigContext& c,
-                                      const std::vector<AddressedWord>& written)
+std::string VerifyUpdate(const ModelDescription& description, ConfigContext& c,
+                         const std::vector<AddressedWord>& written)
 {
-    std::vector<std::string> differences;
-    for (const ParamEntry& entry : description.table) {
-        if (entry.kind == ParamKind::Counter)
+    for (const AddressedWord& word : written) {
+        const ParamEntry* entry = description.find(word.address);
+        // Counters move on as the printer works.
+        if (entry == nullptr || entry->kind == ParamKind::Counter)
             continue;
-        const auto sent = std::find_if(written.begin(), written.end(),
-                                       [&](const AddressedWord& w) { return w.address == entry.address; });
-        if (sent == written.end())
-            continue;
-        const std::string expected = Normalized(sent->text);
-        const std::optional<std::string> got = ReadConfigWord(c.link, entry.address, c.clock);
-        if (!got || Normalized(*got) != expected)
-            differences.push_back("word " + AddressText(entry.address) + ": wrote " + expected + ", read " +
-                                  got.value_or("False"));
+        std::string came;
+        const std::optional<std::string> got = ReadConfigWord(c.link, word.address, c.clock, &came);
+        if (!got)
+            return ReadFailure(c.link, word.address, came).substr(1); // without its leading line break
+        if (Normalized(*got) != Normalized(word.text))
+            return Arg(Tr(QT_TRANSLATE_NOOP("config", "“%1” (键 %2) 写入 %3, 读回 %4")),
+                       {ParamName(*entry), entry->key, Normalized(word.text), Normalized(*got)}) +
+                   AddressLine(word.address);
     }
-    return differences;
+    return {};
 }
 
 } // namespace kova

@@ -34,10 +34,12 @@ struct ConfigContext {
 bool ReadPrinter(const ModelDescription& description, ConfigContext& c, ParamValues& values, EepromState& state);
 
 // Writes the values between the model's frames. Values are checked before
-// anything is sent; false, with its message shown, on any failure. sent, when
-// given, gets the words that went out.
+// anything is sent, and the printer must answer the version query before the
+// first frame; false, with its message shown, on any failure. With verify
+// every word written is read back first (VerifyUpdate); the done text comes
+// only after all of it.
 bool UpdatePrinter(const ModelDescription& description, ConfigContext& c, const ParamValues& values,
-                   std::vector<AddressedWord>* sent = nullptr);
+                   bool verify = false);
 
 // The words an update sends, in its order, each four digits long. False when
 // a value is unfit: failure holds the message, and nothing may be sent.
@@ -48,8 +50,10 @@ bool TakeUpdateWords(const ModelDescription& description, const ParamValues& val
 std::vector<std::string> UpdateFrames(const ModelDescription& description, const std::vector<AddressedWord>& words);
 
 // Reads the written words back, counters left out (they move on as the
-// printer works): one line per word that differs or cannot be read.
-std::vector<std::string> VerifyUpdate(const ModelDescription& description, ConfigContext& c,
-                                      const std::vector<AddressedWord>& written);
+// printer works), and stops at the first word that cannot be read (its
+// address, and why) or differs (its parameter, key, the word written and the
+// word read). Empty when every word reads back as written.
+std::string VerifyUpdate(const ModelDescription& description, ConfigContext& c,
+                         const std::vector<AddressedWord>& written);
 
 } // namespace kova

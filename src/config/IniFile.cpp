@@ -13,17 +13,29 @@ namespace {
 
 struct Line {
     std::size_t begin;
-    std::size_t end;  // before the CR LF or LF
+    std::size_t end;  // before the line break
     std::size_t next; // start of the following line
 };
 
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+// A line ends at LF, at CR LF, at CR CR LF (a file that went through two
+// converters) or at a lone CR (an old Mac file); no CR is part of a value.
+// A UTF-8 byte-order mark is no part of the first line.
 Line LineAt(const std::string& text, std::size_t begin)
 {
-    const std::size_t lf = text.find('\n', begin);
-    if (lf == std::string::npos)
-        return {begin, text.size(), text.size()};
-    const std::size_t end = lf > begin && text[lf - 1] == '\r' ? lf - 1 : lf;
-    return {begin, end, lf + 1};
+    if (begin == 0 && text.starts_with(kUtf8Bom))
+        begin = kUtf8Bom.size();
+    std::size_t at = begin;
+    while (at < text.size() && text[at] != '\n' &&
+           !(text[at] == '\r' && (at + 1 == text.size() || (text[at + 1] != '\r' && text[at + 1] != '\n'))))
+        ++at;
+    if (at == text.size())
+        return {begin, at, at};
+    std::size_t end = at;
+    while (end > begin && text[end - 1] == '\r')
+        --end;
+    return {begin, end, at + 1};
 }
 
 std::string_view Trim(std::string_view s)
@@ -171,19 +183,17 @@ void IniFile::write(std::string_view section, std::string_view key, std::string_
     // Added lines end as the lines around them do; a new file gets CR LF.
     const std::string_view kNewLine = BreakBefore(text_, f.section ? f.insertAt : text_.size());
     const std::string entry = std::string(key) + "=" + std::string(value);
-    // A last line without a break may end in a lone CR, which is part of its
-    // value: a bare LF after it would join it into a line break.
-    const std::string_view closingBreak = !text_.empty() && text_.back() == '\r' ? "\r\n" : kNewLine;
     if (f.key) {
         text_.replace(f.valueBegin, f.valueEnd - f.valueBegin, value);
     } else if (f.section) {
         if (f.insertNeedsBreak)
-            text_.insert(f.insertAt, std::string(closingBreak) + entry);
+            text_.insert(f.insertAt, std::string(kNewLine) + entry);
         else
             text_.insert(f.insertAt, entry + std::string(kNewLine));
     } else {
-        if (!text_.empty() && text_.back() != '\n')
-            text_ += closingBreak;
+        // A lone CR ends a line too.
+        if (!text_.empty() && text_.back() != '\n' && text_.back() != '\r')
+            text_ += kNewLine;
         text_ += std::string("[").append(section) + "]" + std::string(kNewLine) + entry +
                  std::string(kNewLine);
     }

@@ -29,6 +29,8 @@ struct ModelDescription {
     UpdateFraming framing;
     std::string_view updateDoneText;
     std::span<const std::string_view> baudItems; // at dialog creation
+    // The characters a parameter file's baud value may end in, upper case.
+    std::string_view baudFileChars;
     // The word (and the file's key) at this address decides whether the baud
     // list holds "56000"; -1: it never does.
     int usbIdAddress = -1;

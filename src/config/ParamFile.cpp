@@ -5,9 +5,11 @@
 #include <cctype>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "config/ConfigTexts.h"
+#include "config/ParamDomain.h"
 #include "config/IniFile.h"
 #include "config/KovaRW.h"
 #include "link/SerialConnect.h"
@@ -68,44 +70,6 @@ bool ParseFileFlag(std::string_view text, std::uint16_t& word)
     return true;
 }
 
-namespace {
-
-// The baud characters a model knows; anything else picks no rate for sure.
-bool KnownBaudCode(const ModelDescription& description, std::string_view value)
-{
-    if (value.empty())
-        return false;
-    const char code = static_cast<char>(std::toupper(static_cast<unsigned char>(value.back())));
-    return std::string_view("0123456789AB").find(code) != std::string_view::npos ||
-           (code == 'C' && description.has56000Item());
-}
-
-// Why a file's value cannot be loaded as it stands, naming its section, key
-// and range; empty when it fits. strictBaud: an unknown rate is unfit too.
-std::string FileValueProblem(const ModelDescription& description, const ParamEntry& entry,
-                             const std::string& value, bool strictBaud)
-{
-    std::string problem;
-    switch (CheckValue(entry, value)) {
-    case ValueFault::None:
-        if (entry.kind != ParamKind::Baud || !strictBaud || KnownBaudCode(description, value))
-            return {};
-        problem = Arg(Tr(kFileOutOfRangeText),
-                      {entry.section, value, description.has56000Item() ? "0~9, A, B, C" : "0~9, A, B"});
-        break;
-    case ValueFault::NotANumber:
-        problem = Arg(Tr(entry.kind == ParamKind::Counter ? kFileNotDecimalText : kFileNotHexText),
-                      {entry.section, value});
-        break;
-    case ValueFault::OutOfRange:
-        problem = Arg(Tr(kFileOutOfRangeText), {entry.section, value, ValueRangeText(entry)});
-        break;
-    }
-    return problem + "\n" + Arg(Tr(kFileKeyText), {entry.key});
-}
-
-} // namespace
-
 std::optional<std::string> StoredValue(const IniFile& ini, const ParamEntry& entry)
 {
     if (ini.has(entry.section, entry.key))
@@ -139,20 +103,23 @@ bool LoadExtendedGroup(const ModelDescription& description, const IniFile& ini, 
         return true;
     const ParamEntry* extendedSwitch = description.find(static_cast<std::uint8_t>(description.extendedSwitchAddress));
     const std::string switchText = ini.read(extendedSwitch->section, extendedSwitch->key, "");
+    if (const FileValue judged = JudgeFileValue(description, *extendedSwitch, switchText); judged.refused()) {
+        prompt.message(judged.problem, std::string(kConfigCaption), Icon::Error);
+        return false;
+    }
     values.set(extendedSwitch->address, switchText);
     const bool newer = !switchText.empty();
     values.extendedOpen = newer;
     for (const ParamEntry* entry : SaveOrder(description)) {
         if (!entry->fileExtended || entry == extendedSwitch)
             continue;
-        const std::string value =
-            ini.read(entry->section, entry->key, newer ? entry->fileDefault : std::string_view());
-        if (const std::string problem = FileValueProblem(description, *entry, value, false);
-            !problem.empty() && !value.empty()) {
-            prompt.message(problem, std::string(kConfigCaption), Icon::Error);
+        const FileValue judged = JudgeFileValue(
+            description, *entry, ini.read(entry->section, entry->key, newer ? entry->fileDefault : std::string_view()));
+        if (judged.refused()) {
+            prompt.message(judged.problem, std::string(kConfigCaption), Icon::Error);
             return false;
         }
-        values.set(entry->address, value);
+        values.set(entry->address, judged.value);
     }
     return true;
 }
@@ -254,32 +221,34 @@ bool LoadConfigFile(const ModelDescription& description, ParamValues& values, Ee
     const ParamEntry* usbId =
         description.has56000Item() ? description.find(static_cast<std::uint8_t>(description.usbIdAddress)) : nullptr;
     for (const ParamEntry* entry : LoadOrder(description)) {
-        const std::string value = ini.read(entry->section, entry->key, entry->fileDefault);
-        // A value the printer cannot take as it stands stops the load before
-        // it could be cut down unseen.
-        if (const std::string problem = FileValueProblem(description, *entry, value, false); !problem.empty()) {
-            prompt.message(problem, kCaption, Icon::Error);
+        // Only a missing key falls back; a stored "0000" is a real value.
+        const std::string value = entry->key == "TPH_Sensor_F" && !ini.has(entry->section, entry->key)
+                                      ? ini.read(kOlderSensorSection, entry->key, "00E4")
+                                      : ini.read(entry->section, entry->key, entry->fileDefault);
+        // A value outside its parameter's domain stops the load before it
+        // could be cut down or dropped unseen.
+        const FileValue judged = JudgeFileValue(description, *entry, value);
+        if (judged.refused()) {
+            prompt.message(judged.problem, kCaption, Icon::Error);
             return false;
         }
         switch (entry->kind) {
         case ParamKind::Word:
-        case ParamKind::Counter: values.set(entry->address, value); break;
-        case ParamKind::Flags: {
-            std::uint16_t word = 0;
-            ParseFileFlag(value, word);
-            TakeReadWord(description, *entry, WordToHex(word), values, state);
+        case ParamKind::Counter: values.set(entry->address, judged.value); break;
+        case ParamKind::Flags:
+            if (judged.taken())
+                TakeReadWord(description, *entry, judged.value, values, state);
             break;
-        }
-        case ParamKind::Choice: values.set(entry->address, ChoiceWord(value == "0000" ? 0 : 1)); break;
+        case ParamKind::Choice:
+            if (judged.taken())
+                values.set(entry->address, judged.value);
+            break;
         case ParamKind::Baud: {
             const std::string usbInfo = usbId != nullptr ? ini.read(usbId->section, usbId->key, "") : std::string();
             LoadBaud(description, *entry, values, state, usbInfo, value);
             break;
         }
         }
-        // Only a missing key falls back; a stored "0000" is a real value.
-        if (entry->key == "TPH_Sensor_F" && !ini.has(entry->section, entry->key))
-            values.set(entry->address, ini.read(kOlderSensorSection, entry->key, "00E4"));
     }
     return LoadExtendedGroup(description, ini, values, prompt);
 }
@@ -288,16 +257,22 @@ FileCheck CheckConfigFile(const ModelDescription& description, const IniFile& in
 {
     FileCheck check;
     for (const ParamEntry* entry : FileRows(description)) {
-        if (!KeyPresent(ini, *entry)) {
+        const std::optional<std::string> stored = StoredValue(ini, *entry);
+        check.anyKey = check.anyKey || stored.has_value();
+        const FileValue judged = JudgeFileValue(description, *entry, stored.value_or(std::string()));
+        // An empty value is as good as none: the printer keeps its own.
+        if (judged.verdict == FileValue::Verdict::Empty)
             check.missing.push_back(entry);
-            continue;
-        }
-        check.anyKey = true;
-        const std::string value = ini.read(entry->section, entry->key, entry->fileDefault);
-        if (check.unfit.empty())
-            check.unfit = FileValueProblem(description, *entry, value, true);
+        if (judged.refused() && check.unfit.empty())
+            check.unfit = judged.problem;
     }
     return check;
+}
+
+RowFilter WrittenRows(const FileCheck& check)
+{
+    const std::set<const ParamEntry*> missing(check.missing.begin(), check.missing.end());
+    return [missing](const ParamEntry& entry) { return !missing.contains(&entry); };
 }
 
 bool WriteParamFile(const ModelDescription& description, const ParamValues& values, Prompt& prompt)

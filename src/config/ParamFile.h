@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config/Exchange.h"
 #include "config/ParamValues.h"
 #include "config/IniFile.h"
 #include "config/ModelDescription.h"
@@ -50,10 +51,13 @@ bool ParseFileFlag(std::string_view text, std::uint16_t& word);
 // What a parameter file holds for a model, found before anything is sent.
 struct FileCheck {
     bool anyKey = false;                    // at least one of the model's keys is there
-    std::vector<const ParamEntry*> missing; // rows without their key: left unwritten
-    std::string unfit;                      // the first value that cannot go out as it is; empty: none
+    std::vector<const ParamEntry*> missing; // rows without a value (no key, or empty): left unwritten
+    std::string unfit;                      // the first value outside its domain; empty: none
 };
 FileCheck CheckConfigFile(const ModelDescription& description, const IniFile& ini);
+// The rows a write of the file changes: those it holds a value for. A row
+// the file leaves out keeps the printer's word.
+RowFilter WrittenRows(const FileCheck& check);
 
 // Asks for the name and saves; no message unless the save fails. False on
 // cancel or failure.

@@ -772,6 +772,7 @@ constexpr ModelDescription kModelA{
     .framing = {.finishFrame = true, .checkOnAfter = true, .settleMs = 3000},
     .updateDoneText = kUpdateDoneText,
     .baudItems = kBaudItems,
+    .baudFileChars = "056789ABC",
     .usbIdAddress = 0x40,
     .resolutionAddress = 0x0E,
     .loadOrder = kLoadOrderA,

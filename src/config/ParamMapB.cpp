@@ -237,6 +237,7 @@ constexpr ModelDescription kModelB{
     .framing = {.finishFrame = false, .checkOnAfter = false, .settleMs = 0},
     .updateDoneText = kUpdateDoneTextB,
     .baudItems = kBaudItems,
+    .baudFileChars = "056789AB",
     .usbIdAddress = -1,
     .resolutionAddress = 0x0E,
     .loadOrder = {},

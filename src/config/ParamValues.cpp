@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 
 #include "config/KovaRW.h"
 #include "config/ModelDescription.h"
@@ -14,11 +13,6 @@ namespace {
 
 constexpr int kBaud9600 = 2;
 constexpr std::string_view k56000 = "56000";
-
-bool AllHex(std::string_view text)
-{
-    return std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
-}
 
 const ParamEntry* BaudEntry(const ModelDescription& description)
 {
@@ -260,60 +254,6 @@ bool TakeReadCounter(const ModelDescription& description, const ParamEntry& entr
     }
     values.set(entry.address, std::to_string(value));
     return true;
-}
-
-// ---- checking a value ---------------------------------------------------------------------
-
-bool ParseDecimal(std::string_view text, std::int64_t& value)
-{
-    const char* first = text.data();
-    const char* last = text.data() + text.size();
-    if (first != last && *first == '+')
-        ++first;
-    const auto result = std::from_chars(first, last, value);
-    return first != last && result.ec == std::errc() && result.ptr == last;
-}
-
-ValueFault CheckValue(const ParamEntry& entry, std::string_view text)
-{
-    switch (entry.kind) {
-    case ParamKind::Word:
-        if (!AllHex(text))
-            return ValueFault::NotANumber;
-        return text.size() > 4 ? ValueFault::OutOfRange : ValueFault::None;
-    case ParamKind::Counter: {
-        std::int64_t value = 0;
-        if (ParseDecimal(text, value))
-            return value < 0 || value > 0xFFFFFFFFll ? ValueFault::OutOfRange : ValueFault::None;
-        const std::string_view digits = text.starts_with('+') ? text.substr(1) : text;
-        // Only too many digits for any number left it unparsed.
-        const bool allDigits = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) {
-            return c >= '0' && c <= '9';
-        });
-        return allDigits ? ValueFault::OutOfRange : ValueFault::NotANumber;
-    }
-    case ParamKind::Flags: {
-        if (text.empty() || text.size() > 8 || !AllHex(text))
-            return ValueFault::NotANumber;
-        const unsigned long value = std::stoul(std::string(text), nullptr, 16);
-        return value > 0xFFFF ? ValueFault::OutOfRange : ValueFault::None;
-    }
-    case ParamKind::Choice:
-    case ParamKind::Baud: return ValueFault::None;
-    }
-    return ValueFault::None;
-}
-
-std::string_view ValueRangeText(const ParamEntry& entry)
-{
-    switch (entry.kind) {
-    case ParamKind::Word: return Tr(QT_TRANSLATE_NOOP("config", "0~FFFF (至多4位十六进制数)"));
-    case ParamKind::Counter: return "0~4294967295";
-    case ParamKind::Flags: return "0~FFFF";
-    case ParamKind::Choice: return "0000, 0001";
-    case ParamKind::Baud: return "0~9, A, B, C";
-    }
-    return {};
 }
 
 } // namespace kova

@@ -109,16 +109,4 @@ bool TakeReadWord(const ModelDescription& description, const ParamEntry& entry, 
 bool TakeReadCounter(const ModelDescription& description, const ParamEntry& entry, std::string_view low,
                      std::string_view high, ParamValues& values);
 
-// ---- checking a value -------------------------------------------------------------
-
-// Whether a parameter's text fits its word(s) as it stands: as the dialog's
-// edit holds it, or as a parameter file stores it. Flag words count in their
-// file form, one to eight hexadecimal digits; baud and choice texts always fit.
-enum class ValueFault { None, NotANumber, OutOfRange };
-ValueFault CheckValue(const ParamEntry& entry, std::string_view text);
-// The range a message names for the entry's values.
-std::string_view ValueRangeText(const ParamEntry& entry);
-// A counter's text as a number, a leading "+" allowed; false when it is none.
-bool ParseDecimal(std::string_view text, std::int64_t& value);
-
 } // namespace kova

@@ -6,6 +6,7 @@
 
 #include "config/ParamValues.h"
 #include "config/ConfigTexts.h"
+#include "config/ParamDomain.h"
 #include "config/KovaRW.h"
 #include "config/ParamFile.h"
 #include "platform/AppTexts.h"
@@ -42,35 +43,12 @@ std::optional<std::uint32_t> Hex(std::string_view text)
     return value;
 }
 
-// The value as the printer would take it, so that spellings of one value
-// compare equal; the stored text when it is no value at all.
-std::string Canonical(const ParamEntry& entry, const std::string& value)
+// The word(s) as the printer would take them, so that spellings of one
+// value compare equal; the stored text when it is no value at all.
+std::string Canonical(const ModelDescription& description, const ParamEntry& entry, const std::string& value)
 {
-    switch (entry.kind) {
-    case ParamKind::Word:
-        if (const auto word = Hex(value); word && value.size() <= 4)
-            return WordToHex(static_cast<std::uint16_t>(*word));
-        break;
-    case ParamKind::Flags: {
-        std::uint16_t word = 0;
-        if (ParseFileFlag(value, word))
-            return WordToHex(word);
-        break;
-    }
-    case ParamKind::Counter: {
-        std::uint64_t count = 0;
-        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), count);
-        if (!value.empty() && ec == std::errc() && end == value.data() + value.size())
-            return std::to_string(count);
-        break;
-    }
-    case ParamKind::Choice: return value == "0000" ? "0" : "1";
-    case ParamKind::Baud:
-        if (!value.empty())
-            return std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(value.back()))));
-        break;
-    }
-    return value;
+    const FileValue judged = JudgeFileValue(description, entry, value);
+    return judged.taken() ? judged.word : value;
 }
 
 // Each option of a flag word as "caption: item".
@@ -102,7 +80,7 @@ std::string Meaning(const ModelDescription& description, const ParamEntry& entry
         if (const auto word = Hex(value))
             return std::to_string(*word);
         return {};
-    case ParamKind::Counter: return Canonical(entry, value);
+    case ParamKind::Counter: return Canonical(description, entry, value);
     case ParamKind::Flags: {
         std::string text;
         for (const std::string& option : FlagOptions(entry, value))
@@ -110,7 +88,7 @@ std::string Meaning(const ModelDescription& description, const ParamEntry& entry
         return text;
     }
     case ParamKind::Choice: {
-        const std::size_t item = value == "0000" ? 0 : 1;
+        const std::size_t item = static_cast<std::size_t>(ChoiceItem(Canonical(description, entry, value)));
         return item < entry.items.size() ? Trimmed(entry.items[item]) : std::string();
     }
     case ParamKind::Baud: {
@@ -145,7 +123,7 @@ ParamView View(const ModelDescription& description, const ParamEntry& entry, con
         view.meaning = Tr(kMissingMeaning);
         return view;
     }
-    view.value = GbkToUtf8(*value);
+    view.value = VisibleGbk(*value);
     view.meaning = Meaning(description, entry, ini, *value);
     return view;
 }
@@ -193,9 +171,11 @@ std::vector<ParamChange> CompareParams(const ModelDescription& description, cons
     std::vector<ParamChange> changes;
     for (const ParamEntry* entry : FileRows(description)) {
         ParamChange change{View(description, *entry, before), View(description, *entry, after), {}};
-        if (change.before.present == change.after.present &&
-            (!change.before.present ||
-             Canonical(*entry, change.before.value) == Canonical(*entry, change.after.value)))
+        // What the second file leaves out (or leaves empty) a write leaves as it was.
+        if (!change.after.present || change.after.value.empty())
+            continue;
+        if (change.before.present && Canonical(description, *entry, StoredValue(before, *entry).value_or("")) ==
+                                         Canonical(description, *entry, StoredValue(after, *entry).value_or("")))
             continue;
         if (entry->kind == ParamKind::Flags && change.before.present && change.after.present) {
             const auto old = FlagOptions(*entry, change.before.value);

@@ -15,7 +15,7 @@ struct ParamView {
     std::string caption;
     std::string key;
     bool present = false; // the file holds the key
-    std::string value;    // as stored, as UTF-8
+    std::string value;    // as stored, as UTF-8, control bytes as "<\xHH>"
     std::string meaning;  // a flag word's options, a baud code's rate, a number in decimal
 };
 
@@ -32,8 +32,11 @@ struct ParamChange {
     std::string meaning; // "old → new" of what changed: for a flag word only its changed options
 };
 
-// The parameters whose values differ as the printer would take them: "0400"
-// and "400" are one word, a missing key differs from any value.
+// What writing `after` over `before` would change: the parameters `after`
+// holds a value for whose words differ as the printer would take them
+// ("0400" and "400" are one word); a key `after` leaves out, or leaves
+// empty, is not written and so is no difference. Both files are taken to be
+// in their domains (CheckConfigFile).
 std::vector<ParamChange> CompareParams(const ModelDescription& description, const IniFile& before,
                                        const IniFile& after);
 

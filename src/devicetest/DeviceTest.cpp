@@ -2,6 +2,7 @@
 #include "devicetest/DeviceTest.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/AppTexts.h"
 #include "text/Gbk.h"
@@ -52,6 +53,23 @@ bool Ask(DeviceTestContext& d, std::string_view command, const char* caption, st
     }
     reply = d.link.ReadReply(d.link.clock(), kReplyWaitMs);
     return true;
+}
+
+// A command that changes the printer first hears it answer: no answer, no
+// change, and no word of success. Nothing when it answered, else the outcome
+// with its message shown.
+std::optional<DeviceTestOutcome> Unanswered(DeviceTestContext& d, const char* caption)
+{
+    const VersionAnswer answer = d.link.AskVersion(d.link.clock());
+    if (!answer.sent) {
+        d.prompt.message(kDtSendFailed, caption);
+        return DeviceTestOutcome::SendFailed;
+    }
+    if (!answer.answered()) {
+        d.prompt.message(answer.problem, caption);
+        return DeviceTestOutcome::NoReply;
+    }
+    return std::nullopt;
 }
 
 std::string PaddedCopies(const std::string& copies)
@@ -182,6 +200,8 @@ DeviceTestOutcome RunQuery(DeviceTestContext& d, DeviceQuery which, const ShowTe
 
 DeviceTestOutcome ClearMoney(DeviceTestContext& d)
 {
+    if (const auto outcome = Unanswered(d, kDtCaptionClearMoney))
+        return *outcome;
     for (int i = 0; i < kClearMoneyCommands; ++i) {
         if (!d.link.WritePort(ClearMoneyCommand(i), kWriteTimeoutMs)) {
             d.prompt.message(kDtSendFailed, kDtCaptionClearMoney);
@@ -199,6 +219,8 @@ DeviceTestOutcome WriteDeviceNumber(DeviceTestContext& d, const std::string& fie
         d.prompt.message(kDtBadDeviceNumber, kDtCaptionWriteDevice);
         return DeviceTestOutcome::BadInput;
     }
+    if (const auto outcome = Unanswered(d, kDtCaptionWriteDevice))
+        return *outcome;
     const bool sent = d.link.WritePort(WriteDeviceCommand(digits), kWriteTimeoutMs);
     d.prompt.message(sent ? kDtDeviceWritten : kDtSendFailed, kDtCaptionWriteDevice);
     return sent ? DeviceTestOutcome::Done : DeviceTestOutcome::SendFailed;

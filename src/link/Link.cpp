@@ -654,6 +654,7 @@ bool Link::waitForYReply()
     if (!com_)
         return false;
     const std::int64_t deadline = clock_.now() + kYReplyWindowMs;
+    std::string came;
     for (std::int64_t left = kYReplyWindowMs; left > 0; left = deadline - clock_.now()) {
         IoStatus st = com_->waitReadable(ClampWait(left));
         if (st == IoStatus::Gone) {
@@ -669,8 +670,13 @@ bool Link::waitForYReply()
         logReceived(chunk);
         if (!com_)
             return false;
-        // Only the chunk's last byte counts: "Y" followed by more is no answer.
-        if (!chunk.empty() && chunk.back() == 'Y') {
+        // "Y" is the answer, stale bytes before it and a line end after it
+        // as a printer may send them; "Y" followed by anything else is none.
+        came += chunk;
+        std::string_view answer = came;
+        while (answer.ends_with('\r') || answer.ends_with('\n'))
+            answer.remove_suffix(1);
+        if (answer.ends_with('Y')) {
             com_->discardInput();
             return true;
         }

@@ -21,6 +21,14 @@ inline constexpr std::int64_t kReplyLateMs = 1000;
 inline constexpr std::int64_t kReplyBoundMs = 10000;
 inline constexpr std::size_t kReplyMaxBytes = 1 << 20;
 
+// What the printer said to the version query.
+struct VersionAnswer {
+    bool sent = false;   // the query went out
+    std::string version; // the reply as it came
+    std::string problem; // why it is no answer, as a message; empty when it is one
+    bool answered() const { return problem.empty(); }
+};
+
 class PortIO {
 public:
     // stale hears what FlushReply moves aside (the worker publishes it).
@@ -57,6 +65,11 @@ public:
     // Serial only: takes the stale input (returned, and handed to whoever
     // listens) and clears the input queue.
     std::string FlushReply();
+    // The version query (STX v), stale input moved aside first. Text is an
+    // answer; nothing, or bytes that are no text (a wrong baud rate), are
+    // not. A command that changes the printer asks first: no answer, no
+    // change, and never "ok".
+    VersionAnswer AskVersion(Clock& clock);
     bool TestConnection() { return link_.testConnection(); }
     bool WaitForYReply() { return link_.waitForYReply(); }
     bool DrainOutput(std::int64_t timeoutMs) { return link_.drainOutput(timeoutMs); }

@@ -50,28 +50,6 @@ std::string TimeOfDay(std::int64_t wallMs)
     return text;
 }
 
-// GBK text with every control byte, CR and LF included, in the command
-// text's notation: a line stays one line, any font shows it, and a sent line
-// can be pasted back into the send area.
-std::string Visible(std::string_view bytes)
-{
-    std::string out;
-    for (std::size_t i = 0; i < bytes.size();) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        if (b < 0x20 || b == 0x7F) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "<\\x%02X>", b);
-            out += escape;
-            ++i;
-            continue;
-        }
-        const std::size_t n = GbkCharLength(bytes, i);
-        out += GbkToUtf8(bytes.substr(i, n));
-        i += n;
-    }
-    return out;
-}
-
 } // namespace
 
 std::string FormatTrafficLine(const TrafficLine& line)
@@ -84,7 +62,7 @@ std::string FormatTrafficLine(const TrafficLine& line)
     const bool more = line.count > line.bytes.size();
     if (more)
         text += " … " + Arg(Tr(kBytesText), {std::to_string(line.count)});
-    text += Cat({" | ", Visible(line.bytes), more ? "…" : ""});
+    text += Cat({" | ", VisibleGbk(line.bytes), more ? "…" : ""});
     return text;
 }
 

@@ -23,6 +23,8 @@ inline constexpr const char* kHelpFile = "ZarEdiDaze.chm";
 inline constexpr const char* kTextFilter =
     QT_TRANSLATE_NOOP("platform", "文本文件(*.txt)|*.txt|所有文件(*.*)|*.*");
 inline constexpr const char* kMsgOpenPortFirstText = QT_TRANSLATE_NOOP("platform", "端口没有打开,请先打开端口!");
+// A printer that was asked and said nothing: no change is made, none reported.
+inline constexpr const char* kNoReplyText = QT_TRANSLATE_NOOP("platform", "打印机没有回应");
 inline constexpr const char* kNotRegularFile = QT_TRANSLATE_NOOP("platform", "不是普通文件");
 
 } // namespace kova

@@ -87,6 +87,43 @@ void SyncFolderOf(const std::string& file)
     }
 }
 
+// Writes the file's own inode, so that every hard link to it sees the new
+// bytes and owner, group and mode stay; a copy of the old bytes is made first
+// and removed once the new ones are safe.
+bool WriteInPlace(const std::string& path, const std::string& target, std::string_view bytes, std::string& error)
+{
+    std::string before;
+    if (!ReadWholeFile(target, before, error))
+        return false;
+    std::string backup;
+    int fd = CreateTemp(target, backup);
+    if (fd < 0)
+        return Fail(path, errno, error);
+    bool ok = WriteAll(fd, before) && ::fsync(fd) == 0;
+    int err = errno;
+    ::close(fd);
+    if (!ok) {
+        ::unlink(backup.c_str());
+        return Fail(path, err, error);
+    }
+    fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    ok = fd >= 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    err = errno;
+    if (fd >= 0 && ::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        Fail(path, err, error);
+        error += '\n';
+        error += Arg(Tr(QT_TRANSLATE_NOOP("platform", "原来的内容保存在 %1")), {backup});
+        return false;
+    }
+    ::unlink(backup.c_str());
+    error.clear();
+    return true;
+}
+
 } // namespace
 
 int OpenRegularFile(const std::string& path, std::string& error)
@@ -111,6 +148,8 @@ int OpenRegularFile(const std::string& path, std::string& error)
 
 std::string CheckOutputFile(const std::string& path)
 {
+    if (path.empty())
+        return Tr(QT_TRANSLATE_NOOP("platform", "没有给出文件名"));
     std::string error;
     const std::string target = FollowLink(path);
     struct stat st {};
@@ -162,10 +201,20 @@ bool WriteFileReplacing(const std::string& path, std::string_view bytes, std::st
     if (existed && (::access(target.c_str(), W_OK) != 0 || (old.st_mode & 0222) == 0))
         return Fail(path, EACCES, error);
 
+    // Other names of the file must see the new bytes: no new file for them.
+    if (existed && old.st_nlink > 1)
+        return WriteInPlace(path, target, bytes, error);
+
     std::string temp;
     const int fd = CreateTemp(target, temp);
     if (fd < 0)
         return Fail(path, errno, error);
+    if (existed && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+        // Not ours to give to its owner and group: written in place instead.
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return WriteInPlace(path, target, bytes, error);
+    }
     bool ok = true;
     if (existed)
         ok = ::fchmod(fd, old.st_mode & 07777) == 0;

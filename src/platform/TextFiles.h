@@ -14,9 +14,12 @@ std::string ApplyTxtFilter(const std::string& path, int filterIndex);
 
 // Replaces the file with exactly these bytes through a temporary file in the
 // same folder, fsync and rename, so a failed save never truncates an existing
-// file. A symbolic link is written through to its target; a read-only or
-// non-regular file is refused. On failure error = "<path>: <reason>" and the
-// old file is untouched.
+// file; the new file keeps the old one's owner, group and mode. A file with
+// other hard links, or one whose owner and group a new file could not get,
+// is written in place instead, after a copy of its old bytes (named in the
+// error if the write fails). A symbolic link is written through to its
+// target; a read-only or non-regular file is refused. On failure error =
+// "<path>: <reason>".
 bool WriteFileReplacing(const std::string& path, std::string_view bytes, std::string& error);
 
 // On failure error = "<path>: <reason>" and bytes is empty. Only a regular

@@ -32,11 +32,12 @@ std::string Shown(const std::string& reply)
     return GbkToUtf8(reply.substr(0, reply.find('\0')));
 }
 
-enum class ReplyShown { Always, WhenAny };
+// Whether no reply is said (the version: never an empty one) or passed over.
+enum class Silence { Said, PassedOver };
 
 // pattern shows the reply as %1; without one the reply shows as it came.
 QuickOutcome Query(QuickContext& q, std::string_view bytes, std::uint32_t timeoutMs, const char* caption,
-                   const char* writeFailed, const char* pattern, ReplyShown shown)
+                   const char* writeFailed, const char* pattern, Silence silence)
 {
     if (!Open(q, caption))
         return QuickOutcome::NotOpen;
@@ -47,8 +48,10 @@ QuickOutcome Query(QuickContext& q, std::string_view bytes, std::uint32_t timeou
         outcome = QuickOutcome::WriteFailed;
     } else {
         const std::string reply = Shown(q.link.ReadReply(q.clock, kReplyWaitMs));
-        if (shown == ReplyShown::Always || !reply.empty())
+        if (!reply.empty())
             q.prompt.message(pattern != nullptr ? Arg(Tr(pattern), {reply}) : reply, caption, Icon::Information);
+        else if (silence == Silence::Said)
+            q.prompt.message(kNoReplyText, caption);
         if (reply.empty())
             outcome = QuickOutcome::NoReply;
     }
@@ -95,17 +98,17 @@ QuickOutcome PrintSelfTest(QuickContext& q)
 QuickOutcome QueryVersion(QuickContext& q)
 {
     return Query(q, "\x02v", 3000, kCaptionVersion, kMsgSendFailed, QT_TRANSLATE_NOOP("terminal", "版本号是:%1"),
-                 ReplyShown::Always);
+                 Silence::Said);
 }
 
 QuickOutcome QueryFonts(QuickContext& q)
 {
-    return Query(q, "\x02WF", 2000, kCaptionFonts, kMsgSendFailedBang, nullptr, ReplyShown::WhenAny);
+    return Query(q, "\x02WF", 2000, kCaptionFonts, kMsgSendFailedBang, nullptr, Silence::PassedOver);
 }
 
 QuickOutcome QueryBitmaps(QuickContext& q)
 {
-    return Query(q, "\x02WG", 2000, kCaptionBitmaps, kMsgSendFailed, nullptr, ReplyShown::WhenAny);
+    return Query(q, "\x02WG", 2000, kCaptionBitmaps, kMsgSendFailed, nullptr, Silence::PassedOver);
 }
 
 QuickOutcome ClearFonts(QuickContext& q)

@@ -217,4 +217,25 @@ std::string LfToCrLf(std::string_view text)
     return out;
 }
 
+std::string VisibleGbk(std::string_view gbk)
+{
+    std::string out;
+    for (std::size_t i = 0; i < gbk.size();) {
+        const auto b = static_cast<unsigned char>(gbk[i]);
+        if (b < 0x20 || b == 0x7F) {
+            constexpr char kDigits[] = "0123456789ABCDEF";
+            out += "<\\x";
+            out += kDigits[b >> 4];
+            out += kDigits[b & 0xF];
+            out += '>';
+            ++i;
+            continue;
+        }
+        const std::size_t n = GbkCharLength(gbk, i);
+        out += GbkToUtf8(gbk.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
 } // namespace kova

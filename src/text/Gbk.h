@@ -15,6 +15,11 @@ std::string GbkToUtf8(std::string_view gbk);
 // valid double-byte pair, else 1. Every character decodes to one code point.
 std::size_t GbkCharLength(std::string_view gbk, std::size_t at);
 
+// GBK text for a screen: UTF-8 with every control byte, CR and LF included,
+// in the command text's notation ("<\x1B>"), so that a line stays one line,
+// a terminal is never driven by it, and a shown command can be pasted back.
+std::string VisibleGbk(std::string_view gbk);
+
 // UTF-8 to GBK bytes. Never substitutes: on a character GBK cannot encode, or
 // malformed UTF-8, returns false with `gbk` empty and `error` saying why.
 // A stand-in U+F781..U+F7FF is refused where its byte would pair with the next

@@ -67,8 +67,12 @@ inline std::vector<std::string> ReadAddresses(const ModelDescription& model)
 }
 
 // A serial link to a fake printer whose clock only moves when waited on.
+inline constexpr const char* kVersionQuery = "\x02v";
+
 struct FakeRig {
     FakeRig() { EXPECT_TRUE(port.open(FakeSpec()).ok()); }
+    // The printer answers the version query an update asks before its first frame.
+    void answerVersion() { line.answerNextWrite("Vexa LP-2824 V1.20", 10); }
     // One reply per read, in read order; an empty one stays silent.
     void script(const std::vector<std::string>& replies)
     {
@@ -95,6 +99,10 @@ public:
     {
         if (ms > kConfigReplyWaitMs)
             return; // a settling wait, not one for a reply: nothing will come
+        if (ms < kConfigReplyWaitMs) {
+            SystemClock::instance().sleep(ms); // a poll: as long as it says
+            return;
+        }
         for (std::int64_t end = now() + 5000; now() < end && link_.inputPending() < 4;)
             SystemClock::instance().sleep(1);
     }

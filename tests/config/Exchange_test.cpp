@@ -279,11 +279,11 @@ TEST(Exchange, UpdateSendsTheFramesInOrder)
         SetValue(row.model, values, "LabelLen", "0456");
         SetField(row.model, values, state, "RgStopBit", FieldChoice{0}); // cannot reach the printer
 
-        ManualClock clock;
-        ConfigContext updater{rig.link, rig.prompt, clock};
+        ConfigContext updater{rig.link, rig.prompt, rig.replyClock};
         ASSERT_TRUE(UpdatePrinter(row.model, updater, values));
 
-        const std::size_t frames = kOpening.size() + row.writeOrder.size() + row.closing.size();
+        // The version query, then the update's frames.
+        const std::size_t frames = 1 + kOpening.size() + row.writeOrder.size() + row.closing.size();
         std::vector<std::string> commands;
         for (int tries = 0; tries < 500 && commands.size() < frames; ++tries) {
             const auto all = rig.printer.commands();
@@ -292,6 +292,8 @@ TEST(Exchange, UpdateSendsTheFramesInOrder)
                 SystemClock::instance().sleep(10);
         }
         ASSERT_EQ(commands.size(), frames);
+        EXPECT_EQ(commands.front(), kVersionQuery);
+        commands.erase(commands.begin());
         const std::vector<std::string> opening(commands.begin(), commands.begin() + 2);
         const std::vector<std::string> closing(commands.end() - static_cast<std::ptrdiff_t>(row.closing.size()),
                                                commands.end());
@@ -308,7 +310,6 @@ TEST(Exchange, UpdateSendsTheFramesInOrder)
             }
         }
         EXPECT_EQ(rig.printer.word(0x00), 0x0456);
-        EXPECT_EQ(clock.now(), row.settleMs);
         EXPECT_EQ(rig.prompt.messages().back(), row.doneText);
     }
 }
@@ -334,10 +335,18 @@ TEST(Exchange, TheDoneMessageFollowsTheModelsPause)
         TimedPrompt prompt{rig.clock};
         ConfigContext context{rig.link, prompt, rig.clock};
 
+        // How long the version query before the first frame takes.
+        FakeRig asked;
+        asked.answerVersion();
+        ASSERT_TRUE(asked.link.AskVersion(asked.clock).answered());
+        const std::int64_t askMs = asked.clock.now();
+        rig.answerVersion();
+
         ASSERT_TRUE(UpdatePrinter(row.model, context, FilledValues(row.model)));
 
         EXPECT_EQ(prompt.messages(), std::vector<std::string>{row.doneText});
-        EXPECT_EQ(prompt.at, std::vector<std::int64_t>{row.settleMs});
+        EXPECT_EQ(prompt.at, std::vector<std::int64_t>{askMs + row.settleMs});
+        EXPECT_TRUE(rig.line.wire.starts_with(kVersionQuery));
         std::string tail;
         for (const std::string& frame : row.closing)
             tail += frame;
@@ -366,6 +375,7 @@ TEST(Exchange, UpdateWithoutABaudItemSkipsItsWord)
             values.erase(0x21);
         else
             values.set(0x21, code);
+        rig.answerVersion();
         ASSERT_TRUE(UpdatePrinter(c.row.model, rig.context, values));
         const auto frames = Frames(rig.line.wire);
         std::vector<std::string> expected = c.row.writeOrder;
@@ -381,6 +391,7 @@ TEST(Exchange, AClosedExtendedGroupKeepsItsWordsBack)
     FakeRig rig;
     ParamValues values = FilledValues(ModelA());
     values.extendedOpen = false;
+    rig.answerVersion();
 
     ASSERT_TRUE(UpdatePrinter(ModelA(), rig.context, values));
 
@@ -407,6 +418,7 @@ TEST(Exchange, ShortEditsArePaddedAndEmptyOnesLeftOut)
             FakeRig rig;
             ParamValues values = FilledValues(row.model);
             SetValue(row.model, values, "LabelLen", c.text);
+            rig.answerVersion();
             ASSERT_TRUE(UpdatePrinter(row.model, rig.context, values));
             const auto frames = Frames(rig.line.wire);
             EXPECT_EQ(FrameFor(frames, "00"), c.frame);
@@ -452,12 +464,43 @@ TEST(Exchange, UnfitValuesSendNothing)
     }
 }
 
+// Only a printer that answers now is written to; one that went silent since
+// it was read, or answers garbage (a wrong baud rate), gets no frame and no
+// word of success.
+TEST(Exchange, APrinterThatDoesNotAnswerGetsNoUpdate)
+{
+    struct Case {
+        const char* name;
+        const char* answer; // null: silent
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"silent", nullptr, "打印机没有回应"},
+        {"a bare line end", "\r\n", "打印机没有回应"},
+        {"garbage", "\xC1\x8F\x03\xE7", "打印机的回复不是版本号: C1 8F 03 E7"},
+    };
+    for (const ModelRow& row : kModelRows) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(row.model.name) + " " + c.name);
+            FakeRig rig;
+            if (c.answer != nullptr)
+                rig.line.answerNextWrite(c.answer, 10);
+            EXPECT_FALSE(UpdatePrinter(row.model, rig.context, FilledValues(row.model)));
+            rig.line.update();
+            EXPECT_EQ(rig.line.wire, kVersionQuery);
+            EXPECT_EQ(rig.prompt.messages(), std::vector<std::string>{std::string(kUpdateFailText) + "\n" + c.reason});
+        }
+    }
+}
+
 TEST(Exchange, AFailedWriteEndsTheUpdateBeforeItsClosingFrames)
 {
     for (const ModelRow& row : kModelRows) {
         SCOPED_TRACE(row.model.name);
         FakeRig rig;
-        rig.line.gone = true;
+        rig.answerVersion();
+        // It answers, takes the opening frames and goes.
+        rig.line.goneAfter = 2 + (STX + "j34000\r\n" + STX + "JX01").size();
 
         EXPECT_FALSE(UpdatePrinter(row.model, rig.context, FilledValues(row.model)));
 
@@ -466,7 +509,6 @@ TEST(Exchange, AFailedWriteEndsTheUpdateBeforeItsClosingFrames)
                                            "\n/dev/ttyS0: 设备已不在 (已拔出或已关闭)"});
         EXPECT_EQ(WrittenAddresses(Frames(rig.line.wire)).size(), 0u);
         EXPECT_EQ(rig.line.wire.find(STX + "JX00"), std::string::npos);
-        EXPECT_EQ(rig.clock.now(), 0);
     }
 }
 

@@ -92,6 +92,34 @@ TEST(IniFile, EmptyValueIsPresentAndNotTheDefault)
     EXPECT_EQ(ini.read("A", "L", "d"), "");
 }
 
+// Files that went through other tools read as a person would expect.
+TEST(IniFile, LineEndsOfEveryKindAndAByteOrderMark)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"CR LF", "[Label Len]\r\nLabelLen=0190\r\n[B]\r\nK=2\r\n"},
+        {"LF", "[Label Len]\nLabelLen=0190\n[B]\nK=2\n"},
+        {"CR CR LF", "[Label Len]\r\r\nLabelLen=0190\r\r\n[B]\r\r\nK=2\r\r\n"},
+        {"lone CR", "[Label Len]\rLabelLen=0190\r[B]\rK=2\r"},
+        {"lone CR, no last break", "[Label Len]\rLabelLen=0190\r[B]\rK=2"},
+        {"byte-order mark", "\xEF\xBB\xBF[Label Len]\r\nLabelLen=0190\r\n[B]\r\nK=2\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IniFile ini = FromText(c.text);
+        EXPECT_EQ(ini.read("Label Len", "LabelLen", "?"), "0190");
+        EXPECT_EQ(ini.read("B", "K", "?"), "2");
+        // A change touches its value only.
+        ini.write("Label Len", "LabelLen", "0400");
+        std::string expected = c.text;
+        expected.replace(expected.find("0190"), 4, "0400");
+        EXPECT_EQ(ini.text(), expected);
+    }
+}
+
 TEST(IniFile, SectionHeaderAllowsSpacesAndTrailingText)
 {
     const IniFile ini = FromText("  [ Main ] ; note\nKey=1\n");
@@ -156,9 +184,9 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"AppendToFirstOfDuplicateSections", "[A]\nX=1\n[a]\nK=2\n", "A", "K", "3",
                   "[A]\nX=1\nK=3\n[a]\nK=2\n"},
         WriteCase{"AddedLinesFollowTheFilesLineEnds", "[A]\nX=1\n", "B", "K", "3", "[A]\nX=1\n[B]\nK=3\n"},
-        // A lone CR ending the last line stays part of its value (found by fuzzing).
-        WriteCase{"LoneCrAtTheEndStaysInItsValue", "[A]\nX=1\r", "B", "K", "3", "[A]\nX=1\r\r\n[B]\nK=3\n"},
-        WriteCase{"LoneCrAtTheEndOfItsSection", "[A]\nX=1\r", "A", "K", "3", "[A]\nX=1\r\r\nK=3"},
+        // A lone CR ends the last line: what follows starts a line of its own.
+        WriteCase{"LoneCrEndsTheLastLine", "[A]\nX=1\r", "B", "K", "3", "[A]\nX=1\r[B]\nK=3\n"},
+        WriteCase{"LoneCrEndsItsSectionsLastLine", "[A]\nX=1\r", "A", "K", "3", "[A]\nX=1\rK=3\n"},
         WriteCase{"NewSectionAtEnd", "[A]\r\nK=1\r\n", "B", "L", "2", "[A]\r\nK=1\r\n[B]\r\nL=2\r\n"},
         WriteCase{"NewSectionAfterMissingFinalBreak", "[A]\r\nK=1", "B", "L", "2",
                   "[A]\r\nK=1\r\n[B]\r\nL=2\r\n"},

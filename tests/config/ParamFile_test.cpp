@@ -472,13 +472,10 @@ TEST(ParamFile, BaudCharacterSelectsTheItem)
         {ModelB(), {"[Bund Set]", "BundSet=0007"}, false, 2},
         {ModelB(), {"[Bund Set]", "BundSet=7"}, false, 2},
         {ModelB(), {"[Bund Set]", "BundSet=000b"}, false, 6},
-        {ModelB(), {"[Bund Set]", "BundSet=7x"}, false, 4},
         {ModelB(), {"[Bund Set]", "BundSet=0005"}, false, 0},
         {ModelB(), {"[Bund Set]", "BundSet=000A"}, false, 5},
         {ModelB(), {"[Bund Set]", "BundSet=0000"}, false, 2},
-        {ModelB(), {"[Bund Set]", "BundSet=0003"}, false, -1},
-        {ModelB(), {"[Bund Set]", "BundSet=1"}, false, -1},
-        {ModelB(), {"[Bund Set]", "BundSet=C"}, false, 4},
+        {ModelB(), {"[Bund Set]", "BundSet="}, false, 4}, // no value: the rate stays
         {ModelB(), {"[USB Info]", "USBInfo=0201", "[Bund Set]", "BundSet=A"}, false, 5},
     };
     for (const Case& c : cases) {
@@ -505,7 +502,8 @@ TEST(ParamFile, NonHexFlagWordStopsTheLoadNamingItsSection)
     const Case cases[] = {
         {ModelA(), {"[Label Len]", "LabelLen=0190", "[System Set 2]", "SystemSet2=12G4"}, "System Set 2",
          "SystemBufferSize", ""},
-        {ModelA(), {"[Label Len]", "LabelLen=0190", "[Comm Set]", "CommSet="}, "Comm Set", "SystemBufferSize", ""},
+        {ModelA(), {"[Label Len]", "LabelLen=0190", "[Comm Set]", "CommSet=1FFFF"}, "Comm Set", "SystemBufferSize",
+         ""},
         {ModelA(), {"[Label Len]", "LabelLen=0190", "[Special Fun]", "SpecialFun=zz"}, "Special Fun",
          "SystemBufferSize", "0020"},
         {ModelB(),

@@ -2,6 +2,8 @@
 // frames a dry run lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <map>
 
 #include "config/ConfigRig.h"
@@ -76,6 +78,7 @@ TEST(ParamView, TheModelIsKnownByItsKeys)
     EXPECT_EQ(RecogniseModel(IniFile()), nullptr);
 }
 
+// What writing `after` would change: a key it leaves out is not written, so no difference.
 TEST(ParamView, OnlyValuesThePrinterWouldTakeDifferentlyDiffer)
 {
     const IniFile before = Fixture(ModelA(), {{"LabelLen", "0400"},
@@ -93,11 +96,15 @@ TEST(ParamView, OnlyValuesThePrinterWouldTakeDifferentlyDiffer)
     for (const ParamChange& change : CompareParams(ModelA(), before, after))
         lines.push_back(FormatChange(change));
     EXPECT_EQ(lines, (std::vector<std::string>{
-                         "客户身份验证ID | UserId: 0001 → — (1 → 文件中没有)",
                          "打印头宽度 | TphWidth: 0340 → 0360 (832 → 864)",
                          "系统设置1 | SystemSet1: 0070 → 70F0 (打印方式: 热敏 → 热转印)",
                      }));
     EXPECT_TRUE(CompareParams(ModelA(), after, after).empty());
+    // A key only `after` holds is written: a difference from nothing.
+    lines.clear();
+    for (const ParamChange& change : CompareParams(ModelA(), after, before))
+        lines.push_back(FormatChange(change));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "客户身份验证ID | UserId: — → 0001 (文件中没有 → 1)"), lines.end());
 }
 
 TEST(ParamView, ADryRunListsTheFramesAnUpdateSends)
@@ -109,8 +116,9 @@ TEST(ParamView, ADryRunListsTheFramesAnUpdateSends)
         std::vector<AddressedWord> words;
         std::string failure;
         ASSERT_TRUE(TakeUpdateWords(*description, values, words, failure)) << failure;
+        rig.answerVersion();
         ASSERT_TRUE(UpdatePrinter(*description, rig.context, values));
-        std::string frames;
+        std::string frames = kVersionQuery; // asked first, as evidence that a printer listens
         for (const std::string& frame : UpdateFrames(*description, words))
             frames += frame;
         EXPECT_EQ(frames, rig.line.wire);

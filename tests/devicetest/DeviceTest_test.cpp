@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "SimPrinter.h"
@@ -278,13 +279,15 @@ TEST(Authentication, ReplyShorterThanEightBytesIsNoReply)
     }
 }
 
-TEST(ClearMoney, SendsTheTwentyFourCommandsInOrder)
+TEST(ClearMoney, AsksThePrinterThenSendsTheTwentyFourCommandsInOrder)
 {
     Rig rig;
+    rig.line.answers["\x02v"] = "V2.07";
     EXPECT_EQ(ClearMoney(rig.d), DeviceTestOutcome::Done);
-    ASSERT_EQ(rig.line.writes.size(), 24u);
+    ASSERT_EQ(rig.line.writes.size(), 25u);
+    EXPECT_EQ(rig.line.writes[0], "\x02v");
     for (int i = 0; i < 24; ++i)
-        EXPECT_EQ(rig.line.writes[static_cast<std::size_t>(i)], ClearMoneyCommand(i));
+        EXPECT_EQ(rig.line.writes[static_cast<std::size_t>(i) + 1], ClearMoneyCommand(i));
     ExpectOneMessage(rig.prompt, "清空金额成功!", kAppTitle);
     EXPECT_TRUE(rig.journal.events.empty());
 }
@@ -292,11 +295,39 @@ TEST(ClearMoney, SendsTheTwentyFourCommandsInOrder)
 TEST(ClearMoney, FailureAtTheFifthLeavesFourSent)
 {
     Rig rig;
-    rig.line.room = 4 * 11; // the printer stalls after the fourth command
+    rig.line.answers["\x02v"] = "V2.07";
+    rig.line.room = 2 + 4 * 11; // the printer stalls after the fourth command
     EXPECT_EQ(ClearMoney(rig.d), DeviceTestOutcome::SendFailed);
     EXPECT_EQ(rig.line.wire,
-              ClearMoneyCommand(0) + ClearMoneyCommand(1) + ClearMoneyCommand(2) + ClearMoneyCommand(3));
+              "\x02v" + ClearMoneyCommand(0) + ClearMoneyCommand(1) + ClearMoneyCommand(2) + ClearMoneyCommand(3));
     ExpectOneMessage(rig.prompt, "发送数据失败", "清空金额");
+}
+
+// A printer that does not answer the version query, or answers it with
+// bytes that are no text, gets no change and no word of success.
+TEST(DeviceTestWrites, APrinterThatDoesNotAnswerIsNotChanged)
+{
+    struct Case {
+        const char* name;
+        std::optional<std::string> version;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"silent", std::nullopt, "打印机没有回应"},
+        {"only a line end", std::string("\r\n"), "打印机没有回应"},
+        {"garbage", std::string("\xC1\x8F\x03\xE7"), "打印机的回复不是版本号: C1 8F 03 E7"},
+    };
+    for (const Case& c : cases) {
+        for (const bool clear : {true, false}) {
+            Rig rig;
+            if (c.version)
+                rig.line.answers["\x02v"] = *c.version;
+            const DeviceTestOutcome outcome = clear ? ClearMoney(rig.d) : WriteDeviceNumber(rig.d, "123456789012");
+            EXPECT_EQ(outcome, DeviceTestOutcome::NoReply) << c.name;
+            EXPECT_EQ(rig.line.wire, "\x02v") << c.name;
+            ExpectOneMessage(rig.prompt, c.message, clear ? "清空金额" : "写设备号");
+        }
+    }
 }
 
 TEST(WriteDeviceNumber, AnythingButTwelveCharactersIsRefusedUnsent)
@@ -309,13 +340,13 @@ TEST(WriteDeviceNumber, AnythingButTwelveCharactersIsRefusedUnsent)
     }
 }
 
-TEST(WriteDeviceNumber, SendsTheEighteenBytesAndSaysSo)
+TEST(WriteDeviceNumber, AsksThePrinterThenSendsTheEighteenBytesAndSaysSo)
 {
     Rig rig;
+    rig.line.answers["\x02v"] = "V2.07";
     EXPECT_EQ(WriteDeviceNumber(rig.d, "123456789012"), DeviceTestOutcome::Done);
-    EXPECT_EQ(rig.line.wire, "\x02#MNQZ123456789012");
-    EXPECT_EQ(rig.line.wire.size(), 18u);
-    EXPECT_EQ(rig.line.firstReadAt, -1); // no reply is read
+    EXPECT_EQ(rig.line.wire, "\x02v\x02#MNQZ123456789012");
+    EXPECT_EQ(rig.line.writes.back().size(), 18u);
     ExpectOneMessage(rig.prompt, "写设备号成功", "写设备号");
 }
 

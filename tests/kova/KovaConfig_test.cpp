@@ -96,7 +96,7 @@ TEST_F(KovaConfigTest, ReadsIntoAFileAndWritesItToAnotherPrinter)
     const std::string path = TempFile("config");
     Result r = Kova({"config", "read", "--port", first.path(), "-o", path});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find(first.path() + " word 70/74"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(first.path() + " 参数 70/74"), std::string::npos) << r.err;
     const std::string text = ReadBytes(path);
     for (const char* section : {"[Label Len]", "[Tph To Tear]", "[Print Speed]", "[Tph Resolution]"})
         EXPECT_NE(text.find(section), std::string::npos) << section << "\n" << text;
@@ -104,7 +104,7 @@ TEST_F(KovaConfigTest, ReadsIntoAFileAndWritesItToAnotherPrinter)
 
     r = Kova({"config", "write", path, "--port", second.path()});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find(second.path() + ": ok"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(second.path() + ": 完成"), std::string::npos) << r.out;
     EXPECT_TRUE(HasCommand(second, "\x02JX01"));
     EXPECT_TRUE(HasCommand(second, "\x02&05000100"));
     EXPECT_EQ(second.word(labelLen.address), 0x0ABC);
@@ -123,8 +123,8 @@ TEST_F(KovaConfigTest, WritesSeveralPrintersAtOnce)
     Result r =
         Kova({"config", "write", "--model", "a", path, "--port", first.path(), "--port", second.path()});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find(first.path() + ": ok"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(second.path() + ": ok"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(first.path() + ": 完成"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(second.path() + ": 完成"), std::string::npos) << r.out;
     EXPECT_TRUE(HasCommand(first, "\x02&05000100"));
     EXPECT_TRUE(HasCommand(second, "\x02&05000100"));
     std::remove(path.c_str());
@@ -136,8 +136,8 @@ TEST_F(KovaConfigTest, OnePrinterFailingFailsTheCommand)
     const std::string missing = ::testing::TempDir() + "no-such-tty";
     Result r = Kova({"config", "write", "--model", "a", path, "--port", missing, "--port", second.path()});
     EXPECT_NE(r.status, 0);
-    EXPECT_NE(r.out.find(missing + ": failed: "), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(second.path() + ": ok"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(missing + ": 失败: "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(second.path() + ": 完成"), std::string::npos) << r.out;
     std::remove(path.c_str());
 }
 
@@ -146,7 +146,7 @@ TEST_F(KovaConfigTest, VerifyReadsTheWrittenWordsBack)
     const std::string path = FileOf(first);
     Result r = Kova({"config", "write", "--model", "a", "--verify", path, "--port", second.path()});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find(second.path() + ": ok"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(second.path() + ": 完成"), std::string::npos) << r.out;
     std::remove(path.c_str());
 }
 
@@ -164,7 +164,7 @@ TEST(KovaConfig, ModelBIsFoundByTheProbeAndWrittenWithItsOwnFraming)
     const std::string path = TempFile("modelb") + ".ini";
     Result r = Kova({"config", "read", "--port", first.path(), "-o", path});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("word 43/43"), std::string::npos) << r.err; // model B's 43 words
+    EXPECT_NE(r.err.find("参数 43/43"), std::string::npos) << r.err; // model B's 43 words
     r = Kova({"config", "write", path, "--port", second.path()});
     EXPECT_EQ(r.status, 0) << r.err;
     WaitForFrame(second, "\x02JX01", 2); // the check-off frames open and close the update
@@ -203,9 +203,9 @@ TEST(KovaConfigSafety, ALateReplyIsWaitedForOrTheReadFailsAndNothingIsSaved)
 {
     struct Case {
         int delayMs;
-        bool read; // else the read fails, naming the first address
+        bool read; // else the printer is taken for silent
     };
-    const Case cases[] = {{0, true}, {130, true}, {1300, false}};
+    const Case cases[] = {{0, true}, {130, true}, {1300, false}}; // too late: not even the model is known
     for (const ModelDescription* model : kBothModels) {
         std::string exact; // the file a printer answering at once gives
         for (const Case& c : cases) {
@@ -222,7 +222,7 @@ TEST(KovaConfigSafety, ALateReplyIsWaitedForOrTheReadFailsAndNothingIsSaved)
             Result r = Kova({"config", "read", "--port", printer.path(), "-o", path});
             if (!c.read) {
                 EXPECT_EQ(r.status, 1) << r.err;
-                EXPECT_NE(r.err.find("地址:0x00"), std::string::npos) << r.err;
+                EXPECT_NE(r.err.find("打印机没有回应"), std::string::npos) << r.err;
                 EXPECT_FALSE(std::filesystem::exists(path));
                 continue;
             }
@@ -292,10 +292,10 @@ TEST(KovaConfigSafety, AKeyTheFileLacksLeavesThePrintersWordAsItWas)
     Result r = Kova({"config", "write", path, "--port", printer.path(), "--model", "a"});
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<std::string> commands;
-    for (int i = 0; i < 300 && commands.size() < 5; ++i, usleep(10000))
+    for (int i = 0; i < 300 && commands.size() < 6; ++i, usleep(10000))
         commands = printer.commands();
-    const std::vector<std::string> expected = {"\x02j34000\r\n", "\x02JX01", "\x02KE000190", "\x02&05000100",
-                                               "\x02JX00"};
+    const std::vector<std::string> expected = {"\x02v", "\x02j34000\r\n", "\x02JX01", "\x02KE000190",
+                                               "\x02&05000100", "\x02JX00"};
     EXPECT_EQ(commands, expected);
     EXPECT_EQ(printer.word(0x0A), 0x1234);
     EXPECT_EQ(printer.word(0x1E), 0x00AA);
@@ -317,7 +317,7 @@ TEST(KovaConfigSafety, APrinterThatVanishesDuringAnUpdateIsAFailureWithItsReason
     const std::string path = FileOf(source);
     Result r = Kova({"config", "write", path, "--port", printer.path(), "--model", "a", "--flow", "software"});
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_NE(r.out.find(": failed: 更新打印机配置失败!"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(": 失败: 更新打印机配置失败!"), std::string::npos) << r.out;
     EXPECT_NE(r.err.find("设备已不在"), std::string::npos) << r.err;
 }
 
@@ -398,6 +398,99 @@ TEST(KovaConfigFiles, ShowDiffAndDryRunOfEitherModel)
         EXPECT_EQ(r.status, 2) << args[1];
         EXPECT_FALSE(r.err.empty());
     }
+}
+
+} // namespace
+} // namespace kova::test
+
+namespace kova::test {
+namespace {
+
+// "ok" only on evidence: a printer that never answered, answered garbage
+// (a wrong baud rate) or went away is never reported written, by any command
+// that changes a printer.
+TEST(KovaEvidence, NoPrinterThatFailedToAnswerIsReportedWritten)
+{
+    sim::SimPrinter source;
+    std::string error;
+    ASSERT_TRUE(source.start(error)) << error;
+    source.LoadModelADefaults();
+    const std::string file = FileOf(source);
+
+    struct Printer {
+        const char* name;
+        sim::SimOptions options;
+    };
+    sim::SimOptions silent, garbage, vanishing, quietAfterUpdate;
+    silent.silent = true;
+    garbage.garbage = true;
+    vanishing.vanishAfter = 1; // it takes the version query, then goes
+    // It answers the update's query, takes its frames, then says no more.
+    quietAfterUpdate.silentAfter = 1;
+    const Printer printers[] = {
+        {"silent", silent}, {"garbage", garbage}, {"vanishing", vanishing}, {"quiet after the update", quietAfterUpdate}};
+    const std::vector<std::vector<std::string>> commands = {
+        {"config", "write", file},
+        {"config", "write", "--model", "a", file},
+        {"config", "write", "--model", "b", file},
+        {"config", "write", "--model", "a", "--verify", file},
+        {"devtest", "device-id", "--set", "860012345678"},
+        {"devtest", "clear-money"},
+    };
+    for (const Printer& p : printers) {
+        for (std::vector<std::string> args : commands) {
+            const bool verify = std::find(args.begin(), args.end(), "--verify") != args.end();
+            if (std::string(p.name) == "quiet after the update" && !verify)
+                continue; // it did answer: its update stands
+            SCOPED_TRACE(std::string(p.name) + ": " + args[0] + " " + args[1] + " " + args[2]);
+            sim::SimPrinter printer(p.options);
+            ASSERT_TRUE(printer.start(error)) << error;
+            printer.LoadModelADefaults();
+            args.insert(args.end(), {"--port", printer.path()});
+            const Result r = Kova(args);
+            EXPECT_NE(r.status, 0);
+            EXPECT_EQ(r.out.find("完成"), std::string::npos) << r.out;
+            for (const char* done : {"更新完毕", "成功"}) {
+                EXPECT_EQ(r.out.find(done), std::string::npos) << r.out;
+                EXPECT_EQ(r.err.find(done), std::string::npos) << r.err;
+            }
+            if (verify && std::string(p.name) == "quiet after the update") {
+                // The first word that does not come back ends it, by its address.
+                EXPECT_NE(r.err.find("地址:0x"), std::string::npos) << r.err;
+                EXPECT_NE(r.err.find("打印机没有回应"), std::string::npos) << r.err;
+            }
+        }
+    }
+}
+
+// The automatic model checks the file against the printer's own model: a
+// file that fits model A only is written to a model A printer, and refused,
+// with nothing written, by a model B printer.
+TEST(KovaEvidence, TheAutomaticModelIsThePrintersOwn)
+{
+    TempDir dir;
+    const std::string file = dir.file("a56000.ini");
+    WriteBytes(file, "[Label Len]\r\nLabelLen=0190\r\n[Bund Set]\r\nBundSet=C\r\n");
+    std::string error;
+    sim::SimPrinter a;
+    ASSERT_TRUE(a.start(error)) << error;
+    a.LoadModelADefaults();
+    Result r = Kova({"config", "write", file, "--port", a.path()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(": 完成"), std::string::npos) << r.out;
+    WaitForFrame(a, "\x02KE21000C", 1);
+    EXPECT_EQ(a.word(0x21), 0x000C);
+    EXPECT_EQ(Kova({"config", "show", file}).status, 0);
+
+    sim::SimOptions kova;
+    kova.version = "Kova LP-9 V2.00";
+    sim::SimPrinter b(kova);
+    ASSERT_TRUE(b.start(error)) << error;
+    b.LoadModelBDefaults();
+    r = Kova({"config", "write", file, "--port", b.path()});
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.out.find("打印机是 B 型"), std::string::npos) << r.out;
+    EXPECT_EQ(b.commands(), std::vector<std::string>{"\x02v"});
 }
 
 } // namespace

@@ -55,7 +55,7 @@ TEST_F(KovaTest, HexTextAndItsFaults)
     r = Kova({"send", "--port", printer.path(), "--hex", "02 0x41"});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("有非法字符,不能打印"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("at character 5"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("在第 5 个字符处"), std::string::npos) << r.err;
     EXPECT_EQ(printer.receivedCount(), 0u); // refused before anything was sent
 
     r = Kova({"send", "--port", printer.path(), "--hex", "02 6b 1 d6 d0"});
@@ -122,6 +122,31 @@ TEST(KovaLanguage, MessagesFollowTheLocale)
     Result r = Kova({"send", "--port", "COM0", "x"}, "en_US.UTF-8");
     EXPECT_EQ(r.err, "kova: Wrong port, please enter a correct port name\n  COM0: neither a COM port name "
                      "nor a serial device\n");
+
+    // kova's own words too, in either language.
+    TempDir dir;
+    const std::string ini = dir.file("none.ini");
+    WriteBytes(ini, "[Window]\r\nWidth=1\r\n");
+    struct Own {
+        std::vector<std::string> args;
+        std::string chinese;
+        std::string english;
+    };
+    const Own own[] = {
+        {{"send", "x"}, "kova: 请给出一个端口: --port, --parallel 或 --usb\n",
+         "kova: give one link: --port, --parallel or --usb\n"},
+        {{"config", "show", ini}, "kova: " + ini + " 中没有任何型号打印机的参数; 没有发送任何内容\n",
+         "kova: " + ini + " holds no parameter of any model; nothing was sent\n"},
+        {{"config", "diff", ini}, "kova: 请给出两个文件, 或者一个端口和一个文件\n",
+         "kova: give two files, or a link and one file\n"},
+        {{"devtest", "label", "--port", "/dev/null", "--copies", "12345"},
+         "kova: --copies 只能是至多4位十进制数字, 与份数框相同\n",
+         "kova: --copies takes up to 4 decimal digits, as the copies field does\n"},
+    };
+    for (const Own& o : own) {
+        EXPECT_EQ(Kova(o.args).err, o.chinese);
+        EXPECT_EQ(Kova(o.args, "en_US.UTF-8").err, o.english);
+    }
 }
 
 TEST(KovaPorts, ListsALinkedSimulator)
@@ -184,8 +209,9 @@ TEST_F(KovaTest, QuickCommands)
 
     printer.setSilent(true);
     r = Kova({"version", "--port", printer.path()});
-    EXPECT_EQ(r.status, 1); // a query with no reply
-    EXPECT_EQ(r.out, "版本号是:\n");
+    EXPECT_EQ(r.status, 1); // a query with no reply, and never an empty version
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "kova: 打印机没有回应\n");
     r = Kova({"bitmaps", "--port", printer.path()});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");

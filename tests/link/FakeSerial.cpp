@@ -22,6 +22,8 @@ void FakeLine::update()
     if (queued.empty())
         carry_ = 0;
     lastMs_ = now;
+    if (wire.size() >= goneAfter)
+        gone = true;
     while (!arrivals.empty() && arrivals.front().first <= now) {
         input += arrivals.front().second;
         arrivals.pop_front();

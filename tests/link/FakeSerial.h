@@ -24,6 +24,8 @@ struct FakeLine {
     bool stalled = false;  // printer takes nothing (XOFF, CTS low)
     std::size_t driverBuffer = 4096;
     bool gone = false;
+    // The printer goes away once this many bytes have reached it.
+    std::size_t goneAfter = static_cast<std::size_t>(-1);
     int openError = 0;
     // What happened
     std::string wire;   // bytes that reached the printer

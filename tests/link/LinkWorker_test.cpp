@@ -86,7 +86,9 @@ private:
             replies_.pop_front();
         }
         while (!remarksAt_.empty() && remarksAt_.front() <= now && replies_.empty() && now >= quietFrom_) {
-            const std::string remark = "u" + std::to_string(++remarks_) + ";";
+            std::string remark(1, 'u'); // built up: GCC 12 at -O3 warns falsely about "u" + temporary
+            remark += std::to_string(++remarks_);
+            remark += ';';
             input_ += remark;
             said_ += remark;
             remarksAt_.pop_front();

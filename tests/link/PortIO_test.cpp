@@ -161,7 +161,7 @@ TEST_F(PortIOTest, FlushReplyHandsOnEveryStaleByte)
     EXPECT_EQ(stale.size(), 5u);
 }
 
-TEST_F(PortIOTest, WaitForYReplyLooksAtTheLastByteOfEachChunk)
+TEST_F(PortIOTest, WaitForYReplyTakesAYAtTheEndOfWhatCame)
 {
     struct Case {
         const char* name;
@@ -171,7 +171,11 @@ TEST_F(PortIOTest, WaitForYReplyLooksAtTheLastByteOfEachChunk)
     const Case cases[] = {
         {"Y", {{0, "Y"}}, true},
         {"bytes then Y", {{0, "abcY"}}, true},
-        {"Y CR LF", {{0, "Y\r\n"}}, false},
+        {"Y CR LF", {{0, "Y\r\n"}}, true},
+        {"Y, then its line end apart", {{0, "Y"}, {30, "\r\n"}}, true},
+        {"Y LF CR", {{0, "Y\n\r"}}, true},
+        {"Y then more", {{0, "Yes"}}, false},
+        {"Y then more apart", {{0, "Y\r"}, {0, "x"}}, false},
         {"silence", {}, false},
         {"late but in time", {{50, "x"}, {900, "Y"}}, true},
         {"too late", {{1100, "Y"}}, false},

@@ -114,7 +114,8 @@ TEST(SerialE2E, ConnectionProbe)
     const Case cases[] = {
         {"answers Y", "Y", false, true},
         {"Y after other bytes", "OKY", false, true},
-        {"Y CR LF", "Y\r\n", false, false},
+        {"Y CR LF", "Y\r\n", false, true},
+        {"Y then a word", "Yes", false, false},
         {"silence", "Y", true, false},
     };
     for (const Case& c : cases) {

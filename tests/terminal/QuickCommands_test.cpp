@@ -50,7 +50,9 @@ TEST(QuickCommands, SilentPrinter)
     o.silent = true;
     SimRig rig(o);
     EXPECT_EQ(QueryVersion(rig.q), QuickOutcome::NoReply);
-    EXPECT_EQ(rig.prompt.messages(), std::vector<std::string>{"版本号是:"});
+    // Never an empty version: no reply is said as such.
+    EXPECT_EQ(rig.prompt.messages(), std::vector<std::string>{"打印机没有回应"});
+    EXPECT_NE(rig.prompt.shown.back().icon, Icon::Information);
     EXPECT_EQ(QueryFonts(rig.q), QuickOutcome::NoReply);
     EXPECT_EQ(QueryBitmaps(rig.q), QuickOutcome::NoReply);
     EXPECT_EQ(rig.prompt.messages().size(), 1u); // no box for an empty font or bitmap list

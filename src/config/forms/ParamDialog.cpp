@@ -601,8 +601,10 @@ void TParamDialog::btnCompareClick()
         prompt_.message(Cat({kFileReadFailText, "\n", error}), std::string(kConfigCaption), Icon::Error);
         return;
     }
-    if (!CheckConfigFile(description_, file).anyKey) {
-        prompt_.message(Cat({choice->path, "\n", kNoModelParamsText}), std::string(kConfigCaption), Icon::Error);
+    const FileCheck check = CheckConfigFile(description_, file);
+    if (!check.anyKey || !check.unfit.empty()) {
+        prompt_.message(Cat({choice->path, "\n", check.anyKey ? check.unfit : Tr(kNoModelParamsText)}),
+                        std::string(kConfigCaption), Icon::Error);
         return;
     }
     takeValues();

@@ -240,16 +240,22 @@ TEST_F(TestDeviceForm, WriteDeviceTakesTheNumberFromTheField)
     EXPECT_EQ(prompt.shown[0].text, "输入的设备号格式不正确");
     EXPECT_EQ(prompt.shown[0].caption, "写设备号");
     edit("ReadDeviceEdit")->setText("123456789012");
+    click("WriteDevice"); // a silent printer is not written to
+    EXPECT_EQ(line.wire, "\x02v");
+    EXPECT_EQ(prompt.shown.back().text, "打印机没有回应");
+    EXPECT_EQ(prompt.shown.back().caption, "写设备号");
+    answer("V2.07");
     click("WriteDevice");
-    EXPECT_EQ(line.wire, "\x02#MNQZ123456789012");
+    EXPECT_EQ(line.wire, "\x02v\x02v\x02#MNQZ123456789012");
     EXPECT_EQ(prompt.shown.back().text, "写设备号成功");
     EXPECT_EQ(prompt.shown.back().caption, "写设备号");
 }
 
 TEST_F(TestDeviceForm, ClearAndPrintSendWhatTheyShould)
 {
+    answer("V2.07");
     click("ClearMoney");
-    std::string clears;
+    std::string clears = "\x02v";
     for (int i = 0; i < 24; ++i)
         clears += ClearMoneyCommand(i);
     EXPECT_EQ(line.wire, clears);
