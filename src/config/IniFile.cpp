@@ -143,6 +143,22 @@ Found Find(const std::string& text, std::string_view section, std::string_view k
     return f;
 }
 
+// A name as SameName compares it: ASCII letters in lower case, GBK pairs as they are.
+std::string Normalized(std::string_view name)
+{
+    std::string out;
+    out.reserve(name.size());
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (IsLead(name[i]) && i + 1 < name.size()) {
+            out += name[i];
+            out += name[++i];
+        } else {
+            out += Lower(name[i]);
+        }
+    }
+    return out;
+}
+
 // The line break that ends the last line before pos, CR LF when none does.
 std::string_view BreakBefore(const std::string& text, std::size_t pos)
 {
@@ -154,8 +170,36 @@ std::string_view BreakBefore(const std::string& text, std::size_t pos)
 
 } // namespace
 
+// As Find walks the text: only the first section of a name counts, and in it the first key of a name.
+const IniFile::Index& IniFile::index() const
+{
+    if (index_)
+        return *index_;
+    index_.emplace();
+    std::map<std::string, std::pair<std::size_t, std::size_t>>* keys = nullptr;
+    for (std::size_t pos = 0; pos < text_.size();) {
+        const Line line = LineAt(text_, pos);
+        pos = line.next;
+        const std::string_view content(text_.data() + line.begin, line.end - line.begin);
+        if (const auto name = SectionName(content)) {
+            const auto [it, first] = index_->try_emplace(Normalized(*name));
+            keys = first ? &it->second : nullptr;
+        }
+        if (keys == nullptr)
+            continue;
+        const std::string_view t = Trim(content);
+        if (t.empty() || t.front() == ';' || t.front() == '[')
+            continue;
+        const std::size_t eq = content.find('=');
+        if (eq != std::string_view::npos)
+            keys->try_emplace(Normalized(Trim(content.substr(0, eq))), line.begin + eq + 1, line.end);
+    }
+    return *index_;
+}
+
 bool IniFile::load(const std::string& path, std::string& error)
 {
+    index_.reset();
     text_.clear();
     error.clear();
     std::error_code ec;
@@ -166,19 +210,27 @@ bool IniFile::load(const std::string& path, std::string& error)
 
 std::string IniFile::read(std::string_view section, std::string_view key, std::string_view def) const
 {
-    const Found f = Find(text_, section, key);
-    if (!f.key)
+    const Index& all = index();
+    const auto s = all.find(Normalized(section));
+    if (s == all.end())
         return std::string(def);
-    return std::string(Trim(std::string_view(text_).substr(f.valueBegin, f.valueEnd - f.valueBegin)));
+    const auto k = s->second.find(Normalized(key));
+    if (k == s->second.end())
+        return std::string(def);
+    const auto [begin, end] = k->second;
+    return std::string(Trim(std::string_view(text_).substr(begin, end - begin)));
 }
 
 bool IniFile::has(std::string_view section, std::string_view key) const
 {
-    return Find(text_, section, key).key;
+    const Index& all = index();
+    const auto s = all.find(Normalized(section));
+    return s != all.end() && s->second.contains(Normalized(key));
 }
 
 void IniFile::write(std::string_view section, std::string_view key, std::string_view value)
 {
+    index_.reset();
     const Found f = Find(text_, section, key);
     // Added lines end as the lines around them do; a new file gets CR LF.
     const std::string_view kNewLine = BreakBefore(text_, f.section ? f.insertAt : text_.size());

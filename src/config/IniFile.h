@@ -1,6 +1,8 @@
 #pragma once
 // A profile (INI) file kept as its raw GBK bytes, read and written the way the
 // Windows profile functions do, so that every untouched byte survives a save.
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,10 +22,20 @@ public:
     bool save(const std::string& path, std::string& error) const;
     const std::string& text() const { return text_; }
     // The profile as these bytes, as if loaded from a file holding them.
-    void setText(std::string text) { text_ = std::move(text); }
+    void setText(std::string text)
+    {
+        text_ = std::move(text);
+        index_.reset();
+    }
 
 private:
+    // Each section's keys (the first of each name) to their values' places,
+    // found in one pass over the text, so that reading a big file stays fast.
+    using Index = std::map<std::string, std::map<std::string, std::pair<std::size_t, std::size_t>>>;
+    const Index& index() const;
+
     std::string text_;
+    mutable std::optional<Index> index_;
 };
 
 } // namespace kova

@@ -338,6 +338,108 @@ TEST(KovaConfigSafety, TheOutputFileIsCheckedBeforeThePrinterIsAsked)
     EXPECT_EQ(printer.receivedCount(), 0u);
 }
 
+// A log over a file the command reads or writes, or no file name at all, is
+// refused before the printer hears of it.
+TEST(KovaConfigSafety, TheLogMayNotBeAFileTheCommandUses)
+{
+    sim::SimPrinter printer;
+    std::string error;
+    ASSERT_TRUE(printer.start(error)) << error;
+    printer.LoadModelADefaults();
+    TempDir dir("kova-log");
+    const std::string file = dir.file("p.ini");
+    WriteBytes(file, "[Label Len]\r\nLabelLen=0190\r\n");
+    const std::string fresh = dir.file("new.ini");
+    const std::vector<std::vector<std::string>> cases = {
+        {"config", "read", "--model", "a", "-o", fresh, "--log", fresh},
+        {"config", "read", "--model", "a", "-o", file, "--log", dir.path() + "/./p.ini"},
+        {"config", "read", "--model", "a", "-o", ""},
+        {"config", "write", file, "--log", file},
+        {"config", "diff", file, "--log", file},
+        {"send", "--file", file, "--log", file},
+        {"download", file, "--log", file},
+    };
+    for (std::vector<std::string> args : cases) {
+        SCOPED_TRACE(args[0] + " " + args[1] + " " + args.back());
+        args.insert(args.end(), {"--port", printer.path()});
+        const Result r = Kova(args);
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_FALSE(r.err.empty());
+        EXPECT_EQ(ReadBytes(file), "[Label Len]\r\nLabelLen=0190\r\n");
+        EXPECT_FALSE(std::filesystem::exists(fresh));
+    }
+    SystemClock::instance().sleep(100);
+    EXPECT_EQ(printer.receivedCount(), 0u);
+}
+
+// Ctrl-C or SIGTERM in the middle of an exchange: the log still gets its line.
+TEST(KovaConfigSafety, AnInterruptedCommandStillLogsTheExchangeUnderWay)
+{
+    for (const int sig : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        sim::SimOptions options;
+        options.silent = true; // the read waits for its first word
+        sim::SimPrinter printer(options);
+        std::string error;
+        ASSERT_TRUE(printer.start(error)) << error;
+        TempDir dir("kova-log");
+        const std::string log = dir.file("traffic.log");
+        RunningKova kova({"config", "read", "--model", "a", "-o", dir.file("p.ini"), "--port", printer.path(),
+                          "--log", log});
+        ASSERT_TRUE(printer.waitReceived(1, 5000));
+        kova.signal(sig);
+        const Result r = kova.finish();
+        EXPECT_NE(r.status, 0);
+        EXPECT_NE(ReadBytes(log).find("发送 02 4B 65 30 30"), std::string::npos) << ReadBytes(log);
+    }
+}
+
+// Files as other tools leave them read as a person would expect; a value
+// holding control bytes never reaches the terminal raw.
+TEST(KovaConfigFiles, FilesOfOddShape)
+{
+    TempDir dir("kova-odd");
+    const std::string plain = "[Label Len]\r\nLabelLen=0190\r\n[Tph Width]\r\nTphWidth=0340\r\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"byte-order mark", "\xEF\xBB\xBF" + plain},
+        {"CR CR LF", "[Label Len]\r\r\nLabelLen=0190\r\r\n[Tph Width]\r\r\nTphWidth=0340\r\r\n"},
+        {"lone CR", "[Label Len]\rLabelLen=0190\r[Tph Width]\rTphWidth=0340\r"},
+    };
+    const std::string reference = dir.file("plain.ini");
+    WriteBytes(reference, plain);
+    const Result shown = Kova({"config", "show", "--model", "a", reference});
+    const Result frames = Kova({"config", "write", "--dry-run", "--model", "a", reference, "--port", "/dev/null"});
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    ASSERT_NE(frames.out.find("<\\x02>KE000190\n"), std::string::npos) << frames.out;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file("odd.ini");
+        WriteBytes(path, c.bytes);
+        EXPECT_EQ(Kova({"config", "show", "--model", "a", path}).out, shown.out);
+        EXPECT_EQ(Kova({"config", "write", "--dry-run", "--model", "a", path, "--port", "/dev/null"}).out, frames.out);
+        EXPECT_EQ(Kova({"config", "diff", "--model", "a", reference, path}).status, 0);
+    }
+
+    const std::string control = dir.file("control.ini");
+    WriteBytes(control, "[Label Len]\r\nLabelLen=01\x1b[2J\a90\r\n");
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"config", "show", control},
+             {"config", "diff", reference, control},
+             {"config", "write", "--dry-run", control, "--port", "/dev/null"},
+         }) {
+        SCOPED_TRACE(args[1]);
+        const Result r = Kova(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("01<\\x1B>[2J<\\x07>90"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
+        EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
+    }
+}
+
 } // namespace
 } // namespace kova::test
 

@@ -91,6 +91,47 @@ TEST_F(TextFilesTest, ReplacingKeepsTheFilePermissions)
     EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
+TEST_F(TextFilesTest, ReplacingKeepsTheFilesOwnerAndGroup)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to someone else";
+    const std::string path = dir + "/a.txt";
+    WriteBytes(path, "old");
+    ASSERT_EQ(::chown(path.c_str(), 4321, 4322), 0);
+    std::string error;
+    ASSERT_TRUE(WriteFileReplacing(path, "new", error)) << error;
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 4322u);
+    EXPECT_EQ(ReadBytes(path), "new");
+}
+
+// Every name of a hard-linked file sees the new bytes: it is written in
+// place, and the copy made first is gone once the new bytes are safe.
+TEST_F(TextFilesTest, AFileWithOtherNamesIsWrittenInPlace)
+{
+    const std::string path = dir + "/a.ini";
+    WriteBytes(path, "[A]\r\nK=old value that is longer\r\n");
+    ASSERT_EQ(::link(path.c_str(), (dir + "/b.ini").c_str()), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    std::string error;
+    ASSERT_TRUE(WriteFileReplacing(path, "[A]\r\nK=new\r\n", error)) << error;
+    EXPECT_EQ(ReadBytes(dir + "/b.ini"), "[A]\r\nK=new\r\n");
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, 2u);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"a.ini", "b.ini"}));
+}
+
+TEST_F(TextFilesTest, AnEmptyNameIsNoPlaceToWrite)
+{
+    EXPECT_EQ(CheckOutputFile(""), "没有给出文件名");
+    EXPECT_EQ(CheckOutputFile(dir + "/new.ini"), "");
+}
+
 TEST_F(TextFilesTest, SavingThroughALinkReplacesTheFileItPointsTo)
 {
     fs::create_directory(dir + "/real");

@@ -519,6 +519,24 @@ TEST_F(LiveExchangeTest, EachValueShowsAsItArrivesAndTheButtonsWaitForTheEnd)
     EXPECT_TRUE(dialog->progressText().isEmpty());
 }
 
+// A printer that went silent since it was read gets no update and no word of success.
+TEST_F(LiveExchangeTest, AnUpdateNeedsThePrinterToAnswerFirst)
+{
+    run("btnReadPrint");
+    find<QLineEdit>("LabelLen")->setText(QStringLiteral("0190"));
+    printer.setSilent(true);
+    dialog->setExchangeClockForTest(SystemClock::instance()); // the query's own waits, not a reply's
+    const std::size_t before = printer.commands().size();
+    run("btnSetPrint");
+    ASSERT_FALSE(prompt.messages().empty());
+    EXPECT_EQ(prompt.messages().back(), "更新打印机配置失败!\n打印机没有回应");
+    const std::vector<std::string> commands = printer.commands();
+    EXPECT_EQ(std::vector<std::string>(commands.begin() + static_cast<std::ptrdiff_t>(before), commands.end()),
+              std::vector<std::string>{"\x02v"});
+    EXPECT_EQ(printer.word(0x00), 0x0123);
+    EXPECT_TRUE(find<QPushButton>("btnSetPrint")->isEnabled());
+}
+
 TEST_F(LiveExchangeTest, EscCallsAReadOffButNotAnUpdate)
 {
     HoldingClock holding(link.link, 5); // Esc comes between two words

@@ -488,6 +488,8 @@ TEST_F(MainFormTest, AChatteringPrinterSpoilsNoReplyAndThePaneShowsOnlyItsChatte
         ASSERT_TRUE(WaitFor([&] { return sendIt.seen == 1 && !QApplication::activeModalWidget(); }, 30000));
     }
     EXPECT_EQ(prompt.messages().back(), "下载完毕!请执行其他操作!");
+    // The terminal holds them all; the simulator may still be taking them in.
+    EXPECT_TRUE(printer.waitReceived(20000, 5000));
     EXPECT_EQ(printer.received(), std::string(20000, 'L'));
 
     const int said = printer.chatterLines();
