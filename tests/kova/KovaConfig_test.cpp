@@ -544,7 +544,10 @@ TEST(KovaEvidence, NoPrinterThatFailedToAnswerIsReportedWritten)
             const bool verify = std::find(args.begin(), args.end(), "--verify") != args.end();
             if (std::string(p.name) == "quiet after the update" && !verify)
                 continue; // it did answer: its update stands
-            SCOPED_TRACE(std::string(p.name) + ": " + args[0] + " " + args[1] + " " + args[2]);
+            std::string named = p.name;
+            for (const std::string& a : args)
+                named += " " + a;
+            SCOPED_TRACE(named);
             sim::SimPrinter printer(p.options);
             ASSERT_TRUE(printer.start(error)) << error;
             printer.LoadModelADefaults();
