@@ -1,6 +1,7 @@
 // Parameter files of both models from any bytes: the load never faults, a
-// file it loaded saves into one that loads again, and a file shown or
-// compared with itself never faults and never differs from itself.
+// file it loaded saves into one that loads again to the same values, and a
+// file shown or compared with itself never faults and never differs from
+// itself.
 #include <unistd.h>
 
 #include <cstddef>
@@ -41,6 +42,17 @@ struct TempFiles {
     }
 };
 
+// What a save keeps of the values: an older file's closed extended group is
+// shown, but neither saved nor written.
+kova::ParamValues Kept(const kova::ModelDescription& description, kova::ParamValues values)
+{
+    if (!values.extendedOpen)
+        for (const kova::ParamEntry* entry : kova::FileRows(description))
+            if (entry->fileExtended)
+                values.erase(entry->address);
+    return values;
+}
+
 void LoadSaveLoad(const kova::ModelDescription& description, const TempFiles& files)
 {
     using namespace kova;
@@ -56,7 +68,7 @@ void LoadSaveLoad(const kova::ModelDescription& description, const TempFiles& fi
     EepromState againState = InitialEepromState(description);
     ParamValues again = InitialValues(description, againState);
     Check(LoadConfigFile(description, again, againState, files.saved, prompt));
-    Check(again == values);
+    Check(Kept(description, again) == Kept(description, values));
 }
 
 } // namespace
