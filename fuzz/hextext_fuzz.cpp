@@ -1,6 +1,6 @@
 // The hex view: any text is checked without a fault, a fault is placed inside
 // the text, checked hex means the same bytes as command text, and bytes
-// survive the hex view and back.
+// survive the hex view and back, its line breaks being CR LF.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -37,6 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string hexView = BytesToHex(in, kAll);
     Check(CheckHexText(hexView, compact) == static_cast<int>(size * 2));
+    Check(HexToBytes(compact, kAll) == in);
+    // The hex view of received bytes keeps CR LF as a line break, which reads
+    // back as the same two bytes.
+    Check(CheckHexText(BytesToHexView(in, kAll), compact) == static_cast<int>(size * 2));
     Check(HexToBytes(compact, kAll) == in);
     return 0;
 }

@@ -167,7 +167,8 @@ int CheckHexText(std::string_view hexText, std::string& compactHex, std::size_t&
         char c = i < hexText.size() ? hexText[i] : ' ';
         if (c >= 'a' && c <= 'f')
             c = static_cast<char>(c - 'a' + 'A');
-        if (c == ' ' || c == '\r' || c == '\n') {
+        const bool lineBreak = lineBreakAt(hexText, i);
+        if (c == ' ' || lineBreak) {
             if (count == 1) {
                 out.insert(out.size() - 1, 1, '0');
             } else if (count > 2) {
@@ -175,7 +176,13 @@ int CheckHexText(std::string_view hexText, std::string& compactHex, std::size_t&
                 return -2;
             }
             count = 0;
-        } else if (hexValue(c) >= 0) {
+            if (lineBreak) {
+                out += "\r\n";
+                ++i;
+            }
+        } else if (hexValue(c) >= 0 || c == '\r' || c == '\n') {
+            // A CR or LF outside a pair counts as a digit; the window never
+            // delivers one, and it ends up as an odd or too long group.
             if (count == 0)
                 groupStart = i;
             out += c;
@@ -185,7 +192,6 @@ int CheckHexText(std::string_view hexText, std::string& compactHex, std::size_t&
             return -1;
         }
     }
-    // Every closed group adds two characters, so this only guards the invariant.
     if (out.size() % 2 != 0) {
         faultAt = hexText.size();
         return -1;
@@ -200,19 +206,40 @@ std::string BytesToHexView(std::string_view bytes, std::size_t count)
     bytes = bytes.substr(0, count);
     std::string out;
     out.reserve(bytes.size() * 3);
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        appendHex(out, byteOf(bytes[i]));
-        out += ' ';
-        if (bytes[i] == '\n' && i > 0 && bytes[i - 1] == '\r')
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (lineBreakAt(bytes, i)) {
             out += "\r\n";
+            i += 2;
+        } else {
+            appendHex(out, byteOf(bytes[i]));
+            out += ' ';
+            ++i;
+        }
     }
     return out;
 }
 
 std::string NotationToHex(std::string_view text, std::size_t length)
 {
-    const std::string bytes = NotationToBytes(text, length);
-    return BytesToHexView(bytes, bytes.size());
+    text = text.substr(0, length);
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (std::size_t i = 0; i < text.size();) {
+        unsigned char value = 0;
+        if (lineBreakAt(text, i)) {
+            out += "\r\n";
+            i += 2;
+        } else if (escapeAt(text, i, value)) {
+            appendHex(out, value);
+            out += ' ';
+            i += 6;
+        } else {
+            appendHex(out, byteOf(text[i]));
+            out += ' ';
+            ++i;
+        }
+    }
+    return out;
 }
 
 std::string HexToNotation(std::string_view compactHex, std::size_t length)

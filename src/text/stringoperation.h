@@ -2,8 +2,8 @@
 
 // Conversions between the three views of a command: raw bytes, command text
 // (bytes with control bytes written as "<\xHH>" and CR LF line breaks) and the
-// hex view ("HH " per byte). In the hex view a line break is layout only,
-// never a byte: CR LF bytes show as "0D 0A " and a line break follows them.
+// hex view ("HH " per byte). A CR LF line break of command text stays a line
+// break in the hex view and is not shown as "0D 0A ".
 //
 // `length` / `count` is how many bytes of the input to convert from its start;
 // it is clamped to the input size and nothing past it is read. Conversions
@@ -31,13 +31,14 @@ std::string HexToBytes(std::string_view compactHex, std::size_t length);
 // Bytes to hex view on a single line: "HH " per byte, CR and LF included.
 std::string BytesToHex(std::string_view bytes, std::size_t count);
 
-// Bytes to hex view in lines: as BytesToHex, with a line break after each
-// "0D 0A " so that the lines of the text stay lines. Nothing is decoded.
+// Received bytes to hex view: "HH " per byte, a CR LF pair as a line break.
+// As NotationToHex, but nothing is decoded: the printer's "<\x41>" is six bytes.
 std::string BytesToHexView(std::string_view bytes, std::size_t count);
 
-// Checks hex-view text and builds its compact hex: upper-case digit pairs.
-// Groups are separated by spaces or line breaks (CR, LF or both: layout, never
-// bytes); a group of one digit is padded ("5" -> "05").
+// Checks hex-view text and builds its compact hex: upper-case digit pairs and
+// CR LF where the text had line breaks. Groups are separated by spaces or CR
+// LF; a group of one digit is padded ("5" -> "05"). A CR or LF that is not
+// part of a CR LF pair counts as a digit.
 // Returns the compact length (0 for empty or blank text), -1 for a character
 // that is not a digit, space or line break, -2 for a group of more than two
 // digits. On error `compactHex` is empty.
@@ -47,8 +48,7 @@ int CheckHexText(std::string_view hexText, std::string& compactHex);
 // character for -1, the group's third digit for -2; hexText.size() on success.
 int CheckHexText(std::string_view hexText, std::string& compactHex, std::size_t& faultAt);
 
-// Command text to hex view: each byte or escape becomes "HH "; CR LF becomes
-// "0D 0A " and a line break, as BytesToHexView shows it.
+// Command text to hex view: each byte or escape becomes "HH ", CR LF stays.
 std::string NotationToHex(std::string_view text, std::size_t length);
 
 // Compact hex to command text, by the same rules as BytesToNotation, with one

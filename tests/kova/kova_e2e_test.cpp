@@ -299,7 +299,7 @@ TEST(KovaReceived, RepliesArriveAsTheyCameAndWhole)
     r = Kova({"send", "--port", printer.path(), "<\\x02>WF", "--wait", "500", "--hex-out"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, BytesToHexView(reply, reply.size()));
-    EXPECT_TRUE(r.out.starts_with("3C 5C 78 34 31 3E 00 0D 0A \r\n"));
+    EXPECT_TRUE(r.out.starts_with("3C 5C 78 34 31 3E 00 \r\n"));
 
     // The font query shows the list up to its zero byte, as its message box does,
     // and takes everything the printer sends for it.
@@ -311,14 +311,16 @@ TEST(KovaReceived, RepliesArriveAsTheyCameAndWhole)
     EXPECT_EQ(r.out, options.fonts + "\n");
 }
 
-TEST(KovaSend, ALineBreakInHexTextIsNoByte)
+TEST(KovaSend, ALineBreakInHexTextIsCrLfAsTheShellWritesIt)
 {
     sim::SimPrinter printer;
     std::string error;
     ASSERT_TRUE(printer.start(error)) << error;
-    Result r = Kova({"send", "--port", printer.path(), "--hex", "02 6B \r\n", "--wait", "200"});
+    Result r = Kova({"send", "--port", printer.path(), "--hex", "41 42 \r\n", "--wait", "100"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(printer.received(), "\x02k");
+    r = Kova({"send", "--port", printer.path(), "--hex", "43\n44", "--wait", "100"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(printer.received(), "AB\r\nC\r\nD");
 }
 
 TEST(KovaSend, NumbersOutOfRangeAreRefused)

@@ -198,11 +198,11 @@ TEST_F(PagesTest, SaveWritesTheBytesOfEitherView)
     const std::vector<Case> cases = {
         {kCommandText, false, kBytes},
         {"41 1 0D 0A 42", true, kBytes},
-        {"41 01 0D 0A\r\n42", true, kBytes},
-        {"41 01\r\n0D 0A 42", true, kBytes}, // a line break in hex is layout only
+        {"41 01\r\n42", true, kBytes}, // a line break in hex is CR LF
+        {"41 01 0D 0A\r\n42", true, "A\x01\r\n\r\nB"},
         {"", false, ""},
         {"", true, ""},
-        {" \r\n ", true, ""},
+        {" \r\n ", true, "\r\n"},
     };
     int n = 0;
     for (const Case& c : cases) {

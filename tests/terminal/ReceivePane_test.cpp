@@ -99,7 +99,7 @@ TEST(ReceivePane, EveryViewAndTheSaveKeepTheBytesThatCame)
     EXPECT_EQ(pane.Text(), all);
     EXPECT_EQ(pane.bytesToSave(), all);
     ASSERT_TRUE(pane.setHex(true));
-    EXPECT_EQ(pane.Text(), "41 00 0D 0A \r\n3C 5C 78 34 31 3E 02 ");
+    EXPECT_EQ(pane.Text(), "41 00 \r\n3C 5C 78 34 31 3E 02 ");
     EXPECT_EQ(pane.bytesToSave(), all);
     pane.insertReceived(second, pane.chars(), pane.chars(), caret);
     EXPECT_EQ(pane.bytesToSave(), all + second);

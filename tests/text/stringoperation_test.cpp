@@ -120,19 +120,19 @@ TEST(BytesToHex, EveryByteIsTwoDigitsAndASpaceOnOneLine)
         [](const std::string& s) { return BytesToHex(s, kAll); });
 }
 
-TEST(NotationToHex, EveryByteShowsAndLinesStayLines)
+TEST(NotationToHex, EscapesShowTheirByteAndLineBreaksStay)
 {
-    // A line break in the hex view is layout after the bytes 0D 0A, never a byte.
     ExpectAll(
         {
             {"", ""},
-            {"ABC<\\x01>\r\nD", "41 42 43 01 0D 0A \r\n44 "},
+            {"ABC<\\x01>\r\nD", "41 42 43 01 \r\n44 "},
             {"<\\x0d>", "0D "},
             {"<\\Xff>", "FF "},
-            {"<\\x0D><\\x0A>", "0D 0A \r\n"},
+            {"<\\x0D><\\x0A>", "0D 0A "},
             {"\r", "0D "},
             {"\n\r", "0A 0D "},
-            {"\r\r\n", "0D 0D 0A \r\n"},
+            {"\r\r\n", "0D \r\n"},
+            {"\r\n\r\n", "\r\n\r\n"},
             {"<\\x41", "3C 5C 78 34 31 "},
             {"\xD6\xD0\0"s, "D6 D0 00 "},
         },
@@ -155,15 +155,16 @@ TEST(CheckHexText, BuildsCompactHexOrReportsTheFault)
         {"a b ff", 6, "0A0BFF", 6},
         {"  41   42  ", 4, "4142", 11},
         {"41 4", 4, "4104", 4},
-        // Line breaks, CR LF or either alone, separate groups and are no bytes.
-        {"41\r\n42", 4, "4142", 6},
-        {"\r\n\r\n", 0, "", 4},
-        {"5\r\n", 2, "05", 3},
-        {"41 \r\n 42 ", 4, "4142", 9},
-        {"02 6B \r\n", 4, "026B", 8},
-        {"41 \n", 2, "41", 4},
-        {"\n\r", 0, "", 2},
-        {"41\n42\r43", 6, "414243", 8},
+        // A line break closes a group and stays in the compact hex.
+        {"41\r\n42", 6, "41\r\n42", 6},
+        {"\r\n\r\n", 4, "\r\n\r\n", 4},
+        {"5\r\n", 4, "05\r\n", 3},
+        {"41 \r\n 42 ", 6, "41\r\n42", 9},
+        {"02 6B \r\n", 6, "026B\r\n", 8},
+        // A CR or LF outside a pair counts as a digit.
+        {"41 \n", 4, "410\n", 4},
+        {"\n\r", 2, "\n\r", 2},
+        {"41\n", -2, "", 2},
         // Too many digits in a group: the third digit is the fault.
         {"4142 43", -2, "", 2},
         {"414", -2, "", 2},
@@ -258,6 +259,51 @@ TEST(TextView, SurvivesTheHexViewAndBack)
             const std::string compact = Compact(NotationToHex(s, kAll));
             return HexToNotation(compact, compact.size());
         });
+}
+
+// Typed hex text and what goes to the printer: the worked examples of the notation.
+TEST(HexText, SendsWhatTheExamplesSay)
+{
+    struct SendCase {
+        std::string hexText;
+        int result;
+        std::string bytes;
+    };
+    const std::vector<SendCase> cases = {
+        {"1 2 3", 6, "\x01\x02\x03"},
+        {"4142 43", -2, ""},
+        {"0x41", -1, ""},
+        {"414", -2, ""},
+        {"41 4", 4, "A\x04"},
+        {"", 0, ""},
+        {"    ", 0, ""},
+        {"\r\n\r\n", 4, "\r\n\r\n"},
+        {"41\r\n42", 6, "A\r\nB"},
+        {"41 \r\n42 ", 6, "A\r\nB"},
+        {"414\r\n42", -2, ""},
+        {"41 42 43 01 \r\n44 ", 12, "ABC\x01\r\nD"},
+        {"0D 0A ", 4, "\r\n"},
+    };
+    for (const SendCase& c : cases) {
+        SCOPED_TRACE("hex text: " + Show(c.hexText));
+        std::string compact;
+        const int n = CheckHexText(c.hexText, compact);
+        EXPECT_EQ(n, c.result);
+        EXPECT_EQ(Show(HexToBytes(compact, n > 0 ? static_cast<std::size_t>(n) : 0)), Show(c.bytes));
+    }
+}
+
+TEST(BytesToHexView, LineBreaksStayAndNothingIsDecoded)
+{
+    ExpectAll(
+        {
+            {"", ""},
+            {"A\r\nB", "41 \r\n42 "},
+            {"<\\x41>", "3C 5C 78 34 31 3E "},
+            {"\r\r\n\n", "0D \r\n0A "},
+            {"\xFF\0"s, "FF 00 "},
+        },
+        [](const std::string& s) { return BytesToHexView(s, kAll); });
 }
 
 TEST(TextView, LineBreakBytesOnOneHexLineBecomeLineBreaks)

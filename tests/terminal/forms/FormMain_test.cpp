@@ -186,7 +186,7 @@ TEST_F(MainFormTest, TypedCommandsReachThePrinterAndRepliesShowInBothViews)
     ASSERT_TRUE(WaitFor([&] { return shown().endsWith(QString::fromUtf8("\nOK\u2400!")); }))
         << shown().toStdString();
     get<QCheckBox>("Cb_ShowHex1")->setChecked(true);
-    EXPECT_TRUE(shown().endsWith("30 0D 0A \n4F 4B 00 21 ")) << shown().toStdString();
+    EXPECT_TRUE(shown().endsWith("30 \n4F 4B 00 21 ")) << shown().toStdString();
     printer.send("Y");
     ASSERT_TRUE(WaitFor([&] { return shown().endsWith("21 59 "); })) << shown().toStdString();
     get<QCheckBox>("Cb_ShowHex1")->setChecked(false);
@@ -235,7 +235,7 @@ TEST_F(MainFormTest, PagesKeepTheirTextAcrossViews)
     EXPECT_TRUE(get<QAction>("N5")->isEnabled());
     get<QCheckBox>("Cb_ShowHex")->setChecked(true); // page 2 goes to hex view
     form.N5Click();
-    EXPECT_EQ(memoSend()->toPlainText(), "41 01 0D 0A \nB4 F2 D3 A1 ");
+    EXPECT_EQ(memoSend()->toPlainText(), "41 01 \nB4 F2 D3 A1 ");
     get<QCheckBox>("Cb_ShowHex")->setChecked(false);
     EXPECT_EQ(memoSend()->toPlainText(), QString::fromUtf8("A<\\x01>\n打印"));
     EXPECT_FALSE(get<QAction>("N5")->isEnabled());
