@@ -7,6 +7,7 @@
 #include "Kova.h"
 #include "platform/AppTexts.h"
 #include "link/LinkConnect.h"
+#include "terminal/HexFault.h"
 #include "terminal/Send.h"
 #include "text/Gbk.h"
 #include "text/stringoperation.h"
@@ -23,15 +24,6 @@ constexpr const char* kMsgSendFailed = QT_TRANSLATE_NOOP("kova", "数据发送�
 constexpr const char* kMsgNothingToSend = QT_TRANSLATE_NOOP("kova", "没有数据发送");
 constexpr const char* kMsgIllegalHex = QT_TRANSLATE_NOOP("kova", "有非法字符,不能打印");
 constexpr const char* kMsgHexSyntax = QT_TRANSLATE_NOOP("kova", "输入语法错误,请连续输入1~2个字符");
-
-std::size_t CharactersBefore(const std::string& gbk, std::size_t offset)
-{
-    const std::string utf8 = GbkToUtf8(std::string_view(gbk).substr(0, offset));
-    std::size_t n = 0;
-    for (unsigned char c : utf8)
-        n += (c & 0xC0) != 0x80;
-    return n;
-}
 
 // The bytes the send area would send for this text, or an exit status.
 int BytesToSend(const std::string& text, bool hex, std::string& bytes)
@@ -50,8 +42,7 @@ int BytesToSend(const std::string& text, bool hex, std::string& bytes)
     std::size_t faultAt = 0;
     int n = CheckHexText(gbk, compact, faultAt);
     if (n < 0) {
-        Report(std::string(n == -1 ? kMsgIllegalHex : kMsgHexSyntax) + "\n" +
-               Arg(Tr(QT_TRANSLATE_NOOP("kova", "在第 %1 个字符处")), {std::to_string(CharactersBefore(gbk, faultAt) + 1)}));
+        Report(WithHexFaultPlace(n == -1 ? kMsgIllegalHex : kMsgHexSyntax, gbk, faultAt));
         return kBadInput;
     }
     bytes = HexToBytes(compact, static_cast<std::size_t>(n));

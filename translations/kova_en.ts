@@ -1465,10 +1465,6 @@
         <translation>stale input: %1</translation>
     </message>
     <message>
-        <source>在第 %1 个字符处</source>
-        <translation>at character %1</translation>
-    </message>
-    <message>
         <source>%1: 无法读取</source>
         <translation>%1: cannot be read</translation>
     </message>
@@ -2009,6 +2005,11 @@
     <message>
         <source>端口名称:</source>
         <translation>Port name:</translation>
+    </message>
+    <message>
+        <source>第 %1 行, 第 %2 列</source>
+        <extracomment>Where the first bad character of hex text is.</extracomment>
+        <translation>Line %1, column %2</translation>
     </message>
 </context>
 <context>

@@ -38,12 +38,6 @@ constexpr const char* kLabelHead[] = {
     "#R",
 };
 
-// A window text ends at its first zero byte.
-std::string Shown(const std::string& reply)
-{
-    return GbkToUtf8(reply.substr(0, reply.find('\0')));
-}
-
 // Write, wait, read once; false (and the message shown) when the write failed.
 bool Ask(DeviceTestContext& d, std::string_view command, const char* caption, std::string& reply)
 {
@@ -194,7 +188,7 @@ DeviceTestOutcome RunQuery(DeviceTestContext& d, DeviceQuery which, const ShowTe
         d.prompt.message(kDtNoReply, kAppTitle);
         return DeviceTestOutcome::NoReply;
     }
-    show(Shown(reply));
+    show(ReadableReply(reply));
     return DeviceTestOutcome::Done;
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/AppTexts.h"
 #include "platform/TextFiles.h"
+#include "terminal/HexFault.h"
 #include "text/stringoperation.h"
 #include "platform/Language.h"
 
@@ -20,24 +21,27 @@ constexpr const char* kSaveAsTooLong = QT_TRANSLATE_NOOP("terminal", "输入语�
 constexpr const char* kSaveIllegal =
     QT_TRANSLATE_NOOP("terminal", "有非法字符,不能保存,输入字符应在\"0~F\"之间!");
 
+} // namespace
+
 // The send area's bytes, or nullopt after telling why hex-view text has none.
-std::optional<std::string> SendBytes(const std::string& sendText, bool hexView, const char* tooLong,
-                                     Prompt& prompt)
+std::optional<std::string> CommandPages::sendBytes(const std::string& sendText, bool hexView, const char* tooLong,
+                                                   Prompt& prompt)
 {
+    hexFault.reset();
     if (!hexView)
         return NotationToBytes(sendText, sendText.size());
     std::string compact;
-    const int length = CheckHexText(sendText, compact);
-    if (length == -2) {
-        prompt.message(tooLong, kAppTitle);
-        return std::nullopt;
-    }
+    std::size_t faultAt = 0;
+    const int length = CheckHexText(sendText, compact, faultAt);
     if (length < 0) {
-        prompt.message(kSaveIllegal, kAppTitle);
+        hexFault = faultAt;
+        prompt.message(WithHexFaultPlace(length == -2 ? tooLong : kSaveIllegal, sendText, faultAt), kAppTitle);
         return std::nullopt;
     }
     return HexToBytes(compact, static_cast<std::size_t>(length));
 }
+
+namespace {
 
 std::optional<std::string> ChooseSavePath(Prompt& prompt)
 {
@@ -73,12 +77,16 @@ std::optional<std::string> CommandPages::move(int step, const std::string& sendT
         PageFileName.clear();
         return std::nullopt;
     }
+    hexFault.reset();
     if (hexView) {
         // Only checked: the page keeps the hex text as typed, spacing and all.
         std::string compact;
-        const int length = CheckHexText(sendText, compact);
+        std::size_t faultAt = 0;
+        const int length = CheckHexText(sendText, compact, faultAt);
         if (length < 0) {
-            prompt.message(length == -2 ? kMoveTooLong : kMoveIllegal, kAppTitle);
+            hexFault = faultAt;
+            prompt.message(WithHexFaultPlace(length == -2 ? kMoveTooLong : kMoveIllegal, sendText, faultAt),
+                           kAppTitle);
             return std::nullopt;
         }
     }
@@ -122,7 +130,7 @@ std::optional<std::string> CommandPages::open(bool hexView, Prompt& prompt)
 
 bool CommandPages::save(const std::string& sendText, bool hexView, Prompt& prompt)
 {
-    const std::optional<std::string> bytes = SendBytes(sendText, hexView, kSaveTooLong, prompt);
+    const std::optional<std::string> bytes = sendBytes(sendText, hexView, kSaveTooLong, prompt);
     if (!bytes)
         return false;
     std::string path = PageFileName;
@@ -141,7 +149,7 @@ bool CommandPages::save(const std::string& sendText, bool hexView, Prompt& promp
 
 bool CommandPages::saveAs(const std::string& sendText, bool hexView, Prompt& prompt)
 {
-    const std::optional<std::string> bytes = SendBytes(sendText, hexView, kSaveAsTooLong, prompt);
+    const std::optional<std::string> bytes = sendBytes(sendText, hexView, kSaveAsTooLong, prompt);
     if (!bytes)
         return false;
     const std::optional<std::string> path = ChooseSavePath(prompt);

@@ -16,6 +16,8 @@ public:
     std::array<std::string, kPageCount> PageText; // GBK bytes, CR LF line breaks
     std::array<bool, kPageCount> PageIsHex{};     // PageText is hex-view text
     std::string PageFileName;                     // remembered by save, forgotten on every page change
+    // Where the hex text of the last refused step went wrong (a byte offset).
+    std::optional<std::size_t> hexFault;
 
     std::string label() const;
     bool canGoPrevious() const { return CurrentPage > 0; }
@@ -31,6 +33,8 @@ public:
     bool saveAs(const std::string& sendText, bool hexView, Prompt& prompt);
 
 private:
+    std::optional<std::string> sendBytes(const std::string& sendText, bool hexView, const char* tooLong,
+                                         Prompt& prompt);
     std::optional<std::string> move(int step, const std::string& sendText, bool hexView, Prompt& prompt);
 };
 

@@ -26,12 +26,6 @@ bool Open(QuickContext& q, const char* caption)
     return false;
 }
 
-// A message box shows the reply up to its first zero byte.
-std::string Shown(const std::string& reply)
-{
-    return GbkToUtf8(reply.substr(0, reply.find('\0')));
-}
-
 // Whether no reply is said (the version: never an empty one) or passed over.
 enum class Silence { Said, PassedOver };
 
@@ -47,7 +41,7 @@ QuickOutcome Query(QuickContext& q, std::string_view bytes, std::uint32_t timeou
         q.prompt.message(writeFailed, caption);
         outcome = QuickOutcome::WriteFailed;
     } else {
-        const std::string reply = Shown(q.link.ReadReply(q.clock, kReplyWaitMs));
+        const std::string reply = ReadableReply(q.link.ReadReply(q.clock, kReplyWaitMs));
         if (!reply.empty())
             q.prompt.message(pattern != nullptr ? Arg(Tr(pattern), {reply}) : reply, caption, Icon::Information);
         else if (silence == Silence::Said)

@@ -217,25 +217,55 @@ std::string LfToCrLf(std::string_view text)
     return out;
 }
 
-std::string VisibleGbk(std::string_view gbk)
+namespace {
+
+// The user-defined rows decode to private code points no font draws.
+bool privateUse(std::uint32_t cp)
+{
+    return cp >= 0xE000 && cp <= 0xF8FF;
+}
+
+std::string Visible(std::string_view gbk, bool keepLayout)
 {
     std::string out;
+    out.reserve(gbk.size() + gbk.size() / 2);
+    auto escape = [&out](unsigned b) {
+        constexpr char kDigits[] = "0123456789ABCDEF";
+        const char e[] = {'<', '\\', 'x', kDigits[b >> 4], kDigits[b & 0xF], '>'};
+        out.append(e, sizeof e);
+    };
     for (std::size_t i = 0; i < gbk.size();) {
-        const auto b = static_cast<unsigned char>(gbk[i]);
+        const unsigned b = byteOf(gbk[i]);
         if (b < 0x20 || b == 0x7F) {
-            constexpr char kDigits[] = "0123456789ABCDEF";
-            out += "<\\x";
-            out += kDigits[b >> 4];
-            out += kDigits[b & 0xF];
-            out += '>';
+            if (keepLayout && (b == '\r' || b == '\n' || b == '\t'))
+                out += static_cast<char>(b);
+            else
+                escape(b);
             ++i;
-            continue;
+        } else if (b < 0x80) {
+            out += static_cast<char>(b);
+            ++i;
+        } else if (GbkCharLength(gbk, i) == 2 && !privateUse(decodePair(b, byteOf(gbk[i + 1])))) {
+            out += GbkToUtf8(gbk.substr(i, 2));
+            i += 2;
+        } else {
+            escape(b);
+            ++i;
         }
-        const std::size_t n = GbkCharLength(gbk, i);
-        out += GbkToUtf8(gbk.substr(i, n));
-        i += n;
     }
     return out;
+}
+
+} // namespace
+
+std::string VisibleGbk(std::string_view gbk)
+{
+    return Visible(gbk, false);
+}
+
+std::string ReadableReply(std::string_view reply)
+{
+    return Visible(reply.substr(0, reply.find('\0')), true);
 }
 
 } // namespace kova

@@ -16,9 +16,15 @@ std::string GbkToUtf8(std::string_view gbk);
 std::size_t GbkCharLength(std::string_view gbk, std::size_t at);
 
 // GBK text for a screen: UTF-8 with every control byte, CR and LF included,
-// in the command text's notation ("<\x1B>"), so that a line stays one line,
-// a terminal is never driven by it, and a shown command can be pasted back.
+// and every byte that is no character (80h, FFh, a lead byte without its
+// partner) in the command text's notation ("<\x1B>", "<\xFF>"), so that a
+// line stays one line, a terminal is never driven by it, nothing shows as a
+// box, and a shown command can be pasted back.
 std::string VisibleGbk(std::string_view gbk);
+
+// A printer's reply for a message box: as VisibleGbk, but its line breaks
+// and tabs lay it out, and it ends at its first zero byte.
+std::string ReadableReply(std::string_view reply);
 
 // UTF-8 to GBK bytes. Never substitutes: on a character GBK cannot encode, or
 // malformed UTF-8, returns false with `gbk` empty and `error` saying why.

@@ -52,10 +52,11 @@ TEST_F(KovaTest, HexTextAndItsFaults)
     Result r = Kova({"send", "--port", printer.path(), "--hex", "02 6b 1 d6d0"});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("输入语法错误,请连续输入1~2个字符"), std::string::npos) << r.err;
-    r = Kova({"send", "--port", printer.path(), "--hex", "02 0x41"});
+    r = Kova({"send", "--port", printer.path(), "--hex", "02\n\xE4\xB8\xAD 0x41"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("有非法字符,不能打印"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("在第 5 个字符处"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("有非法字符,不能打印\n  第 2 行, 第 1 列"), std::string::npos) << r.err;
+    r = Kova({"send", "--port", printer.path(), "--hex", "02\n01 0x41"});
+    EXPECT_NE(r.err.find("有非法字符,不能打印\n  第 2 行, 第 5 列"), std::string::npos) << r.err;
     EXPECT_EQ(printer.receivedCount(), 0u); // refused before anything was sent
 
     r = Kova({"send", "--port", printer.path(), "--hex", "02 6b 1 d6 d0"});

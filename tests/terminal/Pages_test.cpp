@@ -122,7 +122,10 @@ TEST_F(PagesTest, BadHexTextRefusesToLeaveThePage)
         std::string text;
         std::string message;
     };
-    const std::vector<Case> cases = {{"0x41", kMoveIllegal}, {"4142", kMoveTooLong}, {"41 G", kMoveIllegal}};
+    // The message says where, and the page remembers the byte for the window to select.
+    const std::vector<Case> cases = {{"0x41", kMoveIllegal + "\n第 1 行, 第 2 列"},
+                                     {"4142", kMoveTooLong + "\n第 1 行, 第 3 列"},
+                                     {"41\r\n4 G", kMoveIllegal + "\n第 2 行, 第 3 列"}};
     for (const bool forward : {true, false}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.text + (forward ? " next" : " previous"));
@@ -135,6 +138,8 @@ TEST_F(PagesTest, BadHexTextRefusesToLeaveThePage)
             EXPECT_EQ(shown, std::nullopt);
             EXPECT_EQ(asked.messages(), std::vector<std::string>{c.message});
             EXPECT_EQ(asked.shown[0].caption, kAppTitle);
+            ASSERT_TRUE(p.hexFault.has_value());
+            EXPECT_EQ(c.text.substr(*p.hexFault, 1), c.text == "4142" ? "4" : c.text == "0x41" ? "x" : "G");
             EXPECT_EQ(p.CurrentPage, 5);
             EXPECT_EQ(p.PageText[5], "stored");
             EXPECT_EQ(p.PageFileName, "/tmp/kept.txt");
@@ -233,10 +238,10 @@ TEST_F(PagesTest, BadHexTextIsNeverSaved)
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"4142", false, kSaveTooLong},
-        {"0x41", false, kSaveIllegal},
-        {"4142", true, kSaveAsTooLong},
-        {"0x41", true, kSaveIllegal},
+        {"4142", false, kSaveTooLong + "\n第 1 行, 第 3 列"},
+        {"0x41", false, kSaveIllegal + "\n第 1 行, 第 2 列"},
+        {"4142", true, kSaveAsTooLong + "\n第 1 行, 第 3 列"},
+        {"0x41", true, kSaveIllegal + "\n第 1 行, 第 2 列"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text + (c.saveAs ? " save as" : " save"));

@@ -231,5 +231,26 @@ TEST(LfToCrLf, LoneLineFeedsGainACarriageReturn)
     }
 }
 
+TEST(VisibleGbk, EveryByteWithoutACharacterIsWrittenOut)
+{
+    struct Case {
+        std::string bytes;
+        std::string shown;
+        std::string reply; // as a message box shows a reply
+    };
+    const std::vector<Case> cases = {
+        {"\x02!\xAA\x55\xA5\x5A", "<\\x02>!\u7306<\\xA5>Z", "<\\x02>!\u7306<\\xA5>Z"},
+        {"\xFF\x80", "<\\xFF><\\x80>", "<\\xFF><\\x80>"},
+        {"\xB4\xF2\xD3", "\u6253<\\xD3>", "\u6253<\\xD3>"},
+        {"A\r\n\tB\x1B\x7F", "A<\\x0D><\\x0A><\\x09>B<\\x1B><\\x7F>", "A\r\n\tB<\\x1B><\\x7F>"},
+        {"V1\0junk"s, "V1<\\x00>junk", "V1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Hex(c.bytes));
+        EXPECT_EQ(VisibleGbk(c.bytes), c.shown);
+        EXPECT_EQ(ReadableReply(c.bytes), c.reply);
+    }
+}
+
 } // namespace
 } // namespace kova

@@ -58,9 +58,10 @@ QString Q(std::string_view utf8)
 
 bool KeyAccepted(KeyFilter filter, QChar key)
 {
-    if (key == QChar('\b'))
-        return true;
     const char16_t c = key.unicode();
+    // Tab, Esc, Backspace and the Ctrl keys move, close and edit; they are no characters.
+    if (c < 0x20 || c == 0x7F)
+        return true;
     if (c >= u'0' && c <= u'9')
         return true;
     return filter == KeyFilter::Hex && ((c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f'));
@@ -262,6 +263,9 @@ void TParamDialog::addField(const ParamEntry& entry, const FlagField& field)
 // stacked in balanced columns, check boxes in a grid below them.
 void TParamDialog::layOutTabs()
 {
+    // Tab walks each page as it is laid out: edits row by row, then each
+    // column of groups and check boxes top to bottom, then the buttons.
+    std::vector<QWidget*> focusOrder{PageControl1};
     const QFontMetrics metrics(font());
     const int available = LookOf(description_).width - kPageMargins;
     const int spacing = 5;
@@ -397,6 +401,20 @@ void TParamDialog::layOutTabs()
             columns.back()->setSpacing(spacing);
             stacks->addLayout(columns.back(), 1);
         }
+        for (const auto& [label, edit] : shown)
+            focusOrder.push_back(edit);
+        for (int k = 0; k < bestColumns; ++k) {
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                if (columnOf[i] != k)
+                    continue;
+                if (auto* group = qobject_cast<QGroupBox*>(items[i])) {
+                    for (QAbstractButton* radio : GroupButtons(group)->buttons())
+                        focusOrder.push_back(radio);
+                } else {
+                    focusOrder.push_back(items[i]);
+                }
+            }
+        }
         for (std::size_t i = 0; i < items.size(); ++i) {
             if (auto* group = qobject_cast<QGroupBox*>(items[i])) {
                 groupHeight(group, groupWidth);
@@ -411,6 +429,10 @@ void TParamDialog::layOutTabs()
         page->addLayout(stacks);
         page->addStretch();
     }
+    for (QWidget* button : {btnReadPrint, btnSetPrint, btnReadFile, btnWrintFile, btnCompare})
+        focusOrder.push_back(button);
+    for (std::size_t i = 1; i < focusOrder.size(); ++i)
+        QWidget::setTabOrder(focusOrder[i - 1], focusOrder[i]);
 }
 
 void TParamDialog::showValues()

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
@@ -81,6 +82,16 @@ void TTrafficLog::showEvent(QShowEvent* event)
 {
     pull();
     QWidget::showEvent(event);
+}
+
+void TTrafficLog::keyPressEvent(QKeyEvent* event)
+{
+    // A window of its own, so no dialog closes it on Esc for us.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TTrafficLog::pull()

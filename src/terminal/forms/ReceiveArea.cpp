@@ -33,6 +33,7 @@ TReceiveArea::TReceiveArea(Prompt& prompt, QWidget* parent) : QWidget(parent), p
     MemoRecive->setUndoRedoEnabled(false); // a flood of replies must not pile up an undo history
     MemoRecive->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     MemoRecive->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    MemoRecive->setTabChangesFocus(true);
     MemoSend1 = new QPlainTextEdit(this);
     MemoSend1->setObjectName("MemoSend1");
     MemoSend1->hide();

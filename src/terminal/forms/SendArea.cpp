@@ -10,6 +10,7 @@
 #include "platform/AppTexts.h"
 #include "platform/Language.h"
 #include "platform/forms/AppSetup.h"
+#include "terminal/HexFault.h"
 #include "terminal/QuickCommands.h"
 #include "text/Gbk.h"
 #include "text/stringoperation.h"
@@ -71,6 +72,8 @@ TSendArea::TSendArea(Prompt& prompt, QWidget* parent) : QWidget(parent), prompt_
     MemoSend->setFont(memoFont);
     MemoSend->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     MemoSend->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Tab leaves the area, so the keyboard is never trapped; a tab byte is "<\x09>".
+    MemoSend->setTabChangesFocus(true);
 
     Label3 = new QLabel(Tq(QT_TRANSLATE_NOOP("terminal", "控制字符")), this);
     Label3->setObjectName("Label3");
@@ -139,14 +142,14 @@ std::optional<std::string> TSendArea::PrepareSendData()
     if (!Cb_ShowHex->isChecked())
         return NotationToBytes(bytes, bytes.size());
     std::string compact;
-    const int n = CheckHexText(bytes, compact);
-    if (n == -1) {
-        prompt_.message(QT_TRANSLATE_NOOP("terminal", "有非法字符,不能打印"), kCaptionSend, Icon::Error);
-        return std::nullopt;
-    }
-    if (n == -2) {
-        prompt_.message(QT_TRANSLATE_NOOP("terminal", "输入语法错误,请连续输入1~2个字符"), kCaptionSend,
-                        Icon::Error);
+    std::size_t faultAt = 0;
+    const int n = CheckHexText(bytes, compact, faultAt);
+    if (n < 0) {
+        selectFault(bytes, faultAt);
+        prompt_.message(WithHexFaultPlace(n == -1 ? QT_TRANSLATE_NOOP("terminal", "有非法字符,不能打印")
+                                                  : QT_TRANSLATE_NOOP("terminal", "输入语法错误,请连续输入1~2个字符"),
+                                          bytes, faultAt),
+                        kCaptionSend, Icon::Error);
         return std::nullopt;
     }
     return HexToBytes(compact, static_cast<std::size_t>(n));
@@ -160,6 +163,27 @@ void TSendArea::insertControl(unsigned char byte)
 }
 
 // ---- pages and files ------------------------------------------------------
+
+void TSendArea::selectFault(const std::string& bytes, std::size_t faultAt)
+{
+    // The widget holds the text as UTF-16 with LF line breaks; count the same way.
+    const auto position = [](std::string_view gbk) {
+        return static_cast<int>(QString::fromStdString(GbkToUtf8(gbk)).remove('\r').size());
+    };
+    QTextCursor cursor = MemoSend->textCursor();
+    cursor.setPosition(position(std::string_view(bytes).substr(0, faultAt)));
+    if (faultAt < bytes.size())
+        cursor.setPosition(position(std::string_view(bytes).substr(0, faultAt + GbkCharLength(bytes, faultAt))),
+                           QTextCursor::KeepAnchor);
+    MemoSend->setTextCursor(cursor);
+    MemoSend->setFocus();
+}
+
+void TSendArea::selectPagesFault(const std::string& bytes)
+{
+    if (pages_.hexFault)
+        selectFault(bytes, *pages_.hexFault);
+}
 
 void TSendArea::pageMovedTo(const std::optional<std::string>& text, bool forward)
 {
@@ -175,15 +199,19 @@ void TSendArea::pageMovedTo(const std::optional<std::string>& text, bool forward
 void TSendArea::previousPage()
 {
     std::string bytes;
-    if (sendAreaBytes(bytes, kAppTitle))
+    if (sendAreaBytes(bytes, kAppTitle)) {
         pageMovedTo(pages_.previous(bytes, Cb_ShowHex->isChecked(), prompt_), false);
+        selectPagesFault(bytes);
+    }
 }
 
 void TSendArea::nextPage()
 {
     std::string bytes;
-    if (sendAreaBytes(bytes, kAppTitle))
+    if (sendAreaBytes(bytes, kAppTitle)) {
         pageMovedTo(pages_.next(bytes, Cb_ShowHex->isChecked(), prompt_), true);
+        selectPagesFault(bytes);
+    }
 }
 
 void TSendArea::openPage()
@@ -195,15 +223,15 @@ void TSendArea::openPage()
 void TSendArea::savePage()
 {
     std::string bytes;
-    if (sendAreaBytes(bytes, kAppTitle))
-        pages_.save(bytes, Cb_ShowHex->isChecked(), prompt_);
+    if (sendAreaBytes(bytes, kAppTitle) && !pages_.save(bytes, Cb_ShowHex->isChecked(), prompt_))
+        selectPagesFault(bytes);
 }
 
 void TSendArea::savePageAs()
 {
     std::string bytes;
-    if (sendAreaBytes(bytes, kAppTitle))
-        pages_.saveAs(bytes, Cb_ShowHex->isChecked(), prompt_);
+    if (sendAreaBytes(bytes, kAppTitle) && !pages_.saveAs(bytes, Cb_ShowHex->isChecked(), prompt_))
+        selectPagesFault(bytes);
 }
 
 // ---- hex view -----------------------------------------------------------------
@@ -233,13 +261,14 @@ void TSendArea::Cb_ShowHexClick(bool checked)
         if (bytes.empty())
             return;
         std::string compact;
-        const int n = CheckHexText(bytes, compact);
-        if (n == -2) {
-            springBack(QT_TRANSLATE_NOOP("terminal", "输入语法错误,请连续输入1~2个字符"));
-            return;
-        }
-        if (n == -1) {
-            springBack(QT_TRANSLATE_NOOP("terminal", "有非法字符,不能转换,输入字符应在\"0~9,A~F,a~f\"之间!"));
+        std::size_t faultAt = 0;
+        const int n = CheckHexText(bytes, compact, faultAt);
+        if (n < 0) {
+            selectFault(bytes, faultAt);
+            springBack(WithHexFaultPlace(
+                n == -2 ? QT_TRANSLATE_NOOP("terminal", "输入语法错误,请连续输入1~2个字符")
+                        : QT_TRANSLATE_NOOP("terminal", "有非法字符,不能转换,输入字符应在\"0~9,A~F,a~f\"之间!"),
+                bytes, faultAt));
             return;
         }
         setSendArea(HexToNotation(compact, static_cast<std::size_t>(n)));

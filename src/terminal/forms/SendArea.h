@@ -53,6 +53,9 @@ public slots:
     void Cb_ShowHexClick(bool checked);
 
 private:
+    // Selects the bad character of refused hex text (GBK bytes, CR LF line breaks).
+    void selectFault(const std::string& bytes, std::size_t faultAt);
+    void selectPagesFault(const std::string& bytes);
     void pageMovedTo(const std::optional<std::string>& text, bool forward);
 
     Prompt& prompt_;

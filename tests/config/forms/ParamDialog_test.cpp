@@ -16,7 +16,9 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
+#include <set>
 #include <unistd.h>
 
 #include "SimPrinter.h"
@@ -268,6 +270,85 @@ TEST_P(ParamDialogTest, CompareFileShowsWhatDiffersFromTheDialog)
     EXPECT_EQ(changes->item(0, 2)->text(), QStringLiteral("0340"));
     EXPECT_EQ(changes->item(0, 3)->text(), QStringLiteral("0360"));
     EXPECT_EQ(changes->item(0, 4)->text(), QString::fromUtf8("832 → 864"));
+}
+
+void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = QString())
+{
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(target, &press);
+}
+
+// Reading order on the screen: top to bottom, then left to right.
+bool ReadsBefore(const QWidget* a, const QWidget* b)
+{
+    const QPoint pa = a->mapToGlobal(QPoint(0, 0));
+    const QPoint pb = b->mapToGlobal(QPoint(0, 0));
+    return pa.y() + a->height() / 2 < pb.y() || (pa.y() < pb.y() + b->height() / 2 && pa.x() < pb.x());
+}
+
+TEST_P(ParamDialogTest, TheKeyboardWalksThePagesAndEscCloses)
+{
+    TParamDialog& d = make();
+    d.show();
+    d.activateWindow();
+    QApplication::setActiveWindow(&d);
+    ASSERT_TRUE(WaitUntil([&] { return d.isActiveWindow(); }));
+    auto* pages = find<QTabWidget>("PageControl1");
+    for (int page = 0; page < pages->count(); ++page) {
+        SCOPED_TRACE(page);
+        pages->setCurrentIndex(page);
+        QApplication::processEvents();
+        QWidget* sheetWidget = pages->widget(page);
+        std::vector<QLineEdit*> edits;
+        for (QLineEdit* e : sheetWidget->findChildren<QLineEdit*>())
+            if (e->isVisible() && e->isEnabled())
+                edits.push_back(e);
+        ASSERT_FALSE(edits.empty());
+        std::sort(edits.begin(), edits.end(), ReadsBefore);
+        edits.front()->setFocus();
+        // Tab walks every field of the page once; the edits come in reading order.
+        std::vector<QWidget*> walked{edits.front()};
+        for (int i = 0; i < 200 && sheetWidget->isAncestorOf(QApplication::focusWidget()); ++i) {
+            Key(Qt::Key_Tab);
+            walked.push_back(QApplication::focusWidget());
+        }
+        walked.pop_back(); // the step out of the page
+        EXPECT_EQ(QApplication::focusWidget(), find<QPushButton>("btnReadPrint"));
+        std::vector<QWidget*> walkedEdits;
+        for (QWidget* w : walked)
+            if (qobject_cast<QLineEdit*>(w) != nullptr)
+                walkedEdits.push_back(w);
+        EXPECT_EQ(walkedEdits, std::vector<QWidget*>(edits.begin(), edits.end()));
+        std::set<QWidget*> once(walked.begin(), walked.end());
+        EXPECT_EQ(once.size(), walked.size());
+        // Shift+Tab goes back, and what is typed lands in the field that has the focus.
+        edits[0]->setFocus();
+        if (edits.size() > 1) {
+            Key(Qt::Key_Tab);
+            Key(Qt::Key_Backtab, Qt::ShiftModifier);
+            EXPECT_EQ(QApplication::focusWidget(), edits[0]);
+            Key(Qt::Key_Tab);
+            const QString before = edits[1]->text();
+            edits[1]->selectAll();
+            Key(Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+            EXPECT_EQ(edits[1]->text(), QStringLiteral("1"));
+            edits[1]->setText(before);
+        }
+    }
+    // Ctrl+Tab and Ctrl+Shift+Tab switch pages from a field.
+    pages->setCurrentIndex(0);
+    find<QWidget>("LabelLen")->setFocus();
+    Key(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(pages->currentIndex(), 1);
+    Key(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(pages->currentIndex(), 0);
+    // Esc closes the dialog from a field.
+    find<QWidget>("LabelLen")->setFocus();
+    Key(Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.result(), QDialog::Rejected);
 }
 
 TEST_P(ParamDialogTest, StatusBarNamesTheLink)

@@ -208,14 +208,14 @@ TEST_F(MainFormTest, LeavingHexViewWithBadTextSpringsBack)
     memoSend()->setPlainText("0x41");
     box->setChecked(false);
     ASSERT_EQ(prompt.messages().size(), 1u);
-    EXPECT_EQ(prompt.messages()[0], "有非法字符,不能转换,输入字符应在\"0~9,A~F,a~f\"之间!");
+    EXPECT_EQ(prompt.messages()[0], "有非法字符,不能转换,输入字符应在\"0~9,A~F,a~f\"之间!\n第 1 行, 第 2 列");
     EXPECT_EQ(prompt.shown.back().caption, "Vexa条码打印机调测软件");
     EXPECT_TRUE(box->isChecked());
     EXPECT_EQ(memoSend()->toPlainText(), "0x41");
 
     memoSend()->setPlainText("414");
     box->setChecked(false);
-    EXPECT_EQ(prompt.messages().back(), "输入语法错误,请连续输入1~2个字符");
+    EXPECT_EQ(prompt.messages().back(), "输入语法错误,请连续输入1~2个字符\n第 1 行, 第 3 列");
     EXPECT_TRUE(box->isChecked());
 
     // Fixed, the next uncheck converts: the guard swallowed only the program's own click.

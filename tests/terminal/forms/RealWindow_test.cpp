@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -30,6 +31,7 @@
 #include <QMenu>
 #include "support/TempDir.h"
 #include "terminal/forms/FormMain.h"
+#include "terminal/forms/ReceiveArea.h"
 
 namespace kova::test {
 namespace {
@@ -335,6 +337,98 @@ TEST_F(RealWindowTest, F1OpensTheHelpPageOrSaysWhereItIs)
     });
     form.findChild<QAction*>("m_help")->trigger();
     EXPECT_TRUE(said.endsWith(QStringLiteral("help/index.html"))) << said.toStdString();
+}
+
+// Keys as a person types them: to whatever has the focus.
+void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = QString())
+{
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(target, &press);
+}
+
+TEST_F(RealWindowTest, TabLeavesTheSendAreaAndReachesTheReceiveArea)
+{
+    form.activateWindow();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(WaitUntil([&] { return form.isActiveWindow(); }));
+    form.m_commonModeClick(); // the receive pane shown
+    ASSERT_TRUE(form.receiveArea().isVisible());
+    auto* memo = form.findChild<QPlainTextEdit*>("MemoSend");
+    memo->setPlainText(QStringLiteral("AB"));
+    memo->setFocus();
+    QStringList walked;
+    for (int i = 0; i < 12; ++i) {
+        Key(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+        walked << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("AB")); // no tab typed
+    EXPECT_TRUE(walked.contains(QStringLiteral("Cb_ShowHex1"))) << walked.join(' ').toStdString();
+    EXPECT_TRUE(walked.contains(QStringLiteral("MemoRecive"))) << walked.join(' ').toStdString();
+    EXPECT_TRUE(walked.contains(QStringLiteral("B_ReceiveSave"))) << walked.join(' ').toStdString();
+    EXPECT_TRUE(walked.contains(QStringLiteral("MemoSend"))) << walked.join(' ').toStdString(); // and round again
+    memo->setFocus();
+    Key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_NE(QApplication::focusWidget(), memo);
+}
+
+TEST_F(RealWindowTest, AHexErrorNamesItsLineAndColumnAndSelectsTheCharacter)
+{
+    auto* memo = form.findChild<QPlainTextEdit*>("MemoSend");
+    auto* hex = form.findChild<QCheckBox*>("Cb_ShowHex");
+    hex->setChecked(true);
+    memo->setPlainText(QString::fromUtf8("41 42\n43 4G 44"));
+    QString said;
+    script.steps.push_back([&](QWidget* modal) {
+        said = qobject_cast<QMessageBox*>(modal)->text();
+        qobject_cast<QMessageBox*>(modal)->accept();
+    });
+    hex->setChecked(false);
+    EXPECT_EQ(said, QString::fromUtf8("有非法字符,不能转换,输入字符应在\"0~9,A~F,a~f\"之间!\n第 2 行, 第 5 列"));
+    EXPECT_TRUE(hex->isChecked());
+    EXPECT_EQ(memo->textCursor().selectedText(), QStringLiteral("G"));
+
+    // The same for a send and for a group too long, after a Chinese character's line.
+    connect();
+    memo->setPlainText(QString::fromUtf8("41\n\u6253 414243"));
+    script.steps.push_back([&](QWidget* modal) {
+        said = qobject_cast<QMessageBox*>(modal)->text();
+        qobject_cast<QMessageBox*>(modal)->accept();
+    });
+    form.findChild<QAction*>("Tb_Send")->trigger();
+    EXPECT_EQ(said, QString::fromUtf8("有非法字符,不能打印\n第 2 行, 第 1 列"));
+    EXPECT_EQ(memo->textCursor().selectedText(), QString::fromUtf8("\u6253"));
+    memo->setPlainText(QString::fromUtf8("41\n41 414243"));
+    script.steps.push_back([&](QWidget* modal) {
+        said = qobject_cast<QMessageBox*>(modal)->text();
+        qobject_cast<QMessageBox*>(modal)->accept();
+    });
+    form.findChild<QAction*>("m_new")->trigger();
+    EXPECT_EQ(said, QString::fromUtf8("输入语法错误,请连续输入1~2个字符\n第 2 行, 第 6 列"));
+    EXPECT_EQ(memo->textCursor().selectionStart(), 8); // the group's third digit
+}
+
+TEST_F(RealWindowTest, TheTrafficLogShowsEveryByteAndClosesOnEsc)
+{
+    connect();
+    form.findChild<QAction*>("m_trafficLog")->trigger();
+    auto* log = form.findChild<QWidget*>("TrafficLog");
+    ASSERT_NE(log, nullptr);
+    auto* memo = form.findChild<QPlainTextEdit*>("MemoSend");
+    memo->setPlainText(QStringLiteral("<\\x02>!<\\xAA>U<\\xA5>Z<\\xFF>"));
+    form.findChild<QAction*>("Tb_Send")->trigger();
+    settle();
+    auto* view = log->findChild<QPlainTextEdit*>("LogView");
+    ASSERT_TRUE(WaitUntil([&] { return view->toPlainText().contains(QStringLiteral("| ")); }));
+    EXPECT_TRUE(view->toPlainText().endsWith(QString::fromUtf8("| <\\x02>!\u7306<\\xA5>Z<\\xFF>")))
+        << view->toPlainText().toStdString();
+    log->activateWindow();
+    QApplication::setActiveWindow(log);
+    ASSERT_TRUE(WaitUntil([&] { return log->isActiveWindow(); }));
+    view->setFocus();
+    Key(Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+    EXPECT_FALSE(log->isVisible());
 }
 
 } // namespace
