@@ -4,6 +4,10 @@
 // every byte reached the pane.   receive_flood_bench [seconds] [idle]
 // With "idle" it measures the same timer in an empty event loop: the
 // machine's own scheduling noise, to read the stall figure against.
+//   receive_flood_bench burst [MB] [hex]
+// A burst of MB megabytes (10 unless given) as fast as the link takes it:
+// the window's memory before, with it all shown, and after 清空, and the
+// longest stall while it arrives.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
@@ -12,11 +16,13 @@
 
 #include <atomic>
 #include <cstdio>
+#include <fstream>
 #include <thread>
 
 #include "SimPrinter.h"
 #include "link/SerialConnect.h"
 #include "platform/RecordingPrompt.h"
+#include "platform/forms/AppSetup.h"
 #include "terminal/forms/FormMain.h"
 #include "terminal/forms/ReceiveArea.h"
 
@@ -39,13 +45,82 @@ public:
     }
 };
 
+// What the process holds now, not its peak.
+double ResidentMiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atof(line.c_str() + 6) / 1024.0;
+    return 0;
+}
+
+int Burst(TimedApp& app, kova::TMainForm& form, kova::sim::SimPrinter& printer, std::size_t megabytes)
+{
+    const std::string pattern = std::string("STATUS 00 OK\r\n打印机就绪\0\x02", 29);
+    std::string burst;
+    burst.reserve(megabytes * 1000000);
+    while (burst.size() < megabytes * 1000000)
+        burst += pattern;
+    burst.resize(megabytes * 1000000);
+    // Settle the first paint, then measure from a quiet window.
+    QElapsedTimer warm;
+    warm.start();
+    while (warm.elapsed() < 1000)
+        app.processEvents(QEventLoop::AllEvents, 50);
+    const double before = ResidentMiB();
+
+    QElapsedTimer since;
+    since.start();
+    qint64 last = since.elapsed(), worst = 0;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const qint64 now = since.elapsed();
+        worst = std::max(worst, now - last - 10);
+        last = now;
+    });
+    probe.start(10);
+    app.longestEventMs = 0;
+    std::thread feeder([&] { printer.send(burst); });
+    double peak = before;
+    while (form.receiveArea().pane().size() < burst.size() && since.elapsed() < 600000) {
+        app.processEvents(QEventLoop::AllEvents, 20);
+        peak = std::max(peak, ResidentMiB());
+    }
+    const qint64 took = since.elapsed();
+    feeder.join();
+    // A moment for the last repaint.
+    while (since.elapsed() < took + 500)
+        app.processEvents(QEventLoop::AllEvents, 20);
+    probe.stop();
+    const double shown = ResidentMiB();
+    const bool whole = form.receiveArea().pane().bytesToSave() == burst;
+    form.receiveArea().Button9Click();
+    QElapsedTimer after;
+    after.start();
+    while (after.elapsed() < 500)
+        app.processEvents(QEventLoop::AllEvents, 20);
+    const double cleared = ResidentMiB();
+    std::printf("burst of %zu MB in %.1f s, all in the pane: %s\n", megabytes, double(took) / 1000.0,
+                whole ? "yes" : "NO");
+    std::printf("memory: %.1f MiB before, %.1f MiB shown (+%.1f; peak +%.1f; goal +40), %.1f MiB after clearing "
+                "(+%.1f; goal +10)\n",
+                before, shown, shown - before, peak - before, cleared, cleared - before);
+    std::printf("longest user-interface stall: %lld ms (goal: under 100 ms); longest single event: %lld ms\n",
+                static_cast<long long>(worst), static_cast<long long>(app.longestEventMs));
+    return whole ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     TimedApp app(argc, argv);
-    const int seconds = argc > 1 ? std::atoi(argv[1]) : 60;
+    kova::SetUpApplication(app, kova::Language::Chinese);
+    const bool burst = argc > 1 && std::string(argv[1]) == "burst";
+    const int seconds = argc > 1 && !burst ? std::atoi(argv[1]) : 60;
     constexpr int kRate = 11520;
     if (argc > 2 && std::string(argv[2]) == "idle") {
         QElapsedTimer since;
@@ -81,6 +156,11 @@ int main(int argc, char** argv)
     if (!opened)
         return 1;
     form.m_commonModeClick();
+    if (burst) {
+        if (argc > 3 && std::string(argv[3]) == "hex")
+            form.receiveArea().Cb_ShowHex1Click(true);
+        return Burst(app, form, printer, argc > 2 ? static_cast<std::size_t>(std::atoi(argv[2])) : 10);
+    }
 
     // Printer output: status lines, GBK text, zero bytes; what a chatty printer sends.
     const std::string pattern = std::string("STATUS 00 OK\r\n打印机就绪\0\x02", 29);
@@ -124,7 +204,7 @@ int main(int argc, char** argv)
     QTimer done;
     qint64 stall = 0, slowest = 0;
     QObject::connect(&done, &QTimer::timeout, [&] {
-        if (!feeding && form.receiveArea().pane().Text().size() >= sent.size()) {
+        if (!feeding && form.receiveArea().pane().size() >= sent.size()) {
             // Taken before quitting: quitting closes the window, which is no part of the flood.
             stall = worst;
             slowest = app.longestEventMs;
@@ -138,7 +218,7 @@ int main(int argc, char** argv)
 
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
-    const bool whole = form.receiveArea().pane().Text() == sent;
+    const bool whole = form.receiveArea().pane().bytes() == sent;
     std::printf("receive flood %d s at %d bytes/s: %zu bytes, all in the pane: %s\n", seconds, kRate,
                 sent.size(), whole ? "yes" : "NO");
     std::printf("longest user-interface stall: %lld ms (goal: under 100 ms); longest single event: %lld ms; "

@@ -1,9 +1,9 @@
 #include "terminal/ReceivePane.h"
 
 #include <algorithm>
+#include <malloc.h>
 
 #include "text/Gbk.h"
-#include "text/stringoperation.h"
 
 namespace kova {
 
@@ -12,27 +12,6 @@ namespace {
 bool IsControl(unsigned char b)
 {
     return b < 0x20 || b == 0x7F;
-}
-
-// Length in bytes of the unit at i.
-std::size_t UnitLength(std::string_view bytes, std::size_t i)
-{
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    if (b == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-        return 2;
-    if (IsControl(b))
-        return 1;
-    return GbkCharLength(bytes, i);
-}
-
-// A unit always ends at p when the byte before it can neither be a trail
-// byte nor the CR of a CR LF pair: what follows cannot change that.
-bool FixedBoundary(std::string_view bytes, std::size_t p)
-{
-    if (p == 0)
-        return true;
-    const auto b = static_cast<unsigned char>(bytes[p - 1]);
-    return b < 0x40 && b != '\r';
 }
 
 void AppendPicture(std::string& out, unsigned char b)
@@ -63,107 +42,164 @@ std::string DisplayText(std::string_view bytes)
             continue;
         }
         flushRun(i);
-        const std::size_t len = UnitLength(bytes, i);
-        if (len == 2)
+        if (b == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
             out += '\n';
-        else
+            i += 2;
+        } else {
             AppendPicture(out, b);
-        i += len;
+            ++i;
+        }
         runStart = i;
     }
     flushRun(bytes.size());
     return out;
 }
 
-std::size_t DisplayLength(std::string_view bytes)
+bool ReceivePane::lineBreakAt(std::size_t offset) const
 {
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < bytes.size(); i += UnitLength(bytes, i))
-        ++n;
-    return n;
+    return bytes_[offset] == '\r' && offset + 1 < bytes_.size() && bytes_[offset + 1] == '\n';
 }
 
-std::size_t ByteOffsetOfChar(std::string_view bytes, std::size_t charIndex)
+std::size_t ReceivePane::unitLength(std::size_t offset) const
 {
-    std::size_t i = 0;
-    for (std::size_t n = 0; n < charIndex && i < bytes.size(); ++n)
-        i += UnitLength(bytes, i);
-    return i;
+    if (offset >= bytes_.size())
+        return 0;
+    if (lineBreakAt(offset))
+        return 2;
+    const auto b = static_cast<unsigned char>(bytes_[offset]);
+    if (hex_ || IsControl(b))
+        return 1;
+    return GbkCharLength(bytes_, offset);
 }
 
-ReceivePane::Edit ReceivePane::insertReceived(std::string_view chunk, std::size_t fromChar,
-                                              std::size_t toChar, std::size_t& caretChar)
+std::size_t ReceivePane::unitBefore(std::size_t offset) const
 {
-    // Received bytes are shown as they came: never decoded as escapes.
-    const std::string shown = hex_ ? BytesToHexView(chunk, chunk.size()) : std::string(chunk);
-    if (fromChar > toChar)
-        std::swap(fromChar, toChar);
-    fromChar = std::min(fromChar, chars_);
-    toChar = std::min(toChar, chars_);
-    // The usual case, the caret at the end, needs no walk through the whole pane.
-    const bool atEnd = fromChar == chars_;
-    const std::size_t s = atEnd ? text_.size() : ByteOffsetOfChar(text_, fromChar);
-    const std::size_t e = toChar == chars_ ? text_.size() : ByteOffsetOfChar(text_, toChar);
+    if (offset == 0)
+        return 0;
+    // Units never reach back past a row's start, so walk from there.
+    std::size_t i = rows_[rowOf(offset - 1)];
+    std::size_t last = i;
+    while (i < offset) {
+        last = i;
+        i += unitLength(i);
+    }
+    return last;
+}
 
-    // Re-show from a boundary before the change to one after it: the bytes
-    // around it may pair up differently now (a lead byte split across two
-    // chunks, a CR waiting for its LF).
-    std::size_t a = s;
-    const std::size_t floor = s > 65536 ? s - 65536 : 0;
-    while (a > floor && !FixedBoundary(text_, a))
-        --a;
-    if (!FixedBoundary(text_, a))
-        a = 0;
-    std::size_t b = e;
-    while (b < text_.size() && !(b > e && FixedBoundary(text_, b)))
-        ++b;
+std::size_t ReceivePane::unitWidth(std::size_t length) const
+{
+    if (hex_)
+        return 3;
+    return length; // a Chinese character is two columns wide; a line break never gets here
+}
 
-    Edit edit;
-    const std::size_t oldChars = DisplayLength(std::string_view(text_).substr(a, b - a));
-    edit.atChar = atEnd ? chars_ - DisplayLength(std::string_view(text_).substr(a, s - a))
-                        : fromChar - DisplayLength(std::string_view(text_).substr(a, s - a));
-    edit.removeChars = oldChars;
-    text_.replace(s, e - s, shown);
-    const std::size_t newB = b - (e - s) + shown.size();
-    const std::string_view region = std::string_view(text_).substr(a, newB - a);
-    edit.insert = DisplayText(region);
-    const std::size_t newChars = DisplayLength(region);
-    chars_ = chars_ - oldChars + newChars;
-    caretChar = edit.atChar + DisplayLength(std::string_view(text_).substr(a, s + shown.size() - a));
-    return edit;
+void ReceivePane::pushRow(std::size_t start)
+{
+    if (rows_.size() == rows_.capacity())
+        rows_.reserve(rows_.size() + rows_.size() / 4 + 64);
+    rows_.push_back(start);
+}
+
+void ReceivePane::reflow(std::size_t fromRow)
+{
+    rows_.resize(fromRow + 1);
+    std::size_t col = 0;
+    for (std::size_t i = rows_.back(); i < bytes_.size();) {
+        const std::size_t length = unitLength(i);
+        if (length == 2 && lineBreakAt(i)) {
+            i += 2;
+            pushRow(i);
+            col = 0;
+            continue;
+        }
+        const std::size_t width = unitWidth(length);
+        if (col > 0 && col + width > columns_) {
+            pushRow(i);
+            col = 0;
+        }
+        col += width;
+        i += length;
+    }
+}
+
+std::size_t ReceivePane::insert(std::string_view chunk, std::size_t from, std::size_t to)
+{
+    if (from > to)
+        std::swap(from, to);
+    from = std::min(from, bytes_.size());
+    to = std::min(to, bytes_.size());
+    const std::size_t row = rowOf(from);
+    // Grown by a quarter, not doubled: a long session costs its bytes, not twice them.
+    const std::size_t needed = bytes_.size() - (to - from) + chunk.size();
+    if (needed > bytes_.capacity())
+        bytes_.reserve(std::max(needed, bytes_.capacity() + bytes_.capacity() / 4));
+    bytes_.replace(from, to - from, chunk);
+    // The unit before the change may pair with what came (a lead byte, a CR).
+    reflow(row > 0 ? row - 1 : 0);
+    return from + chunk.size();
 }
 
 void ReceivePane::clear()
 {
-    text_.clear();
-    chars_ = 0;
+    std::string().swap(bytes_);
+    std::vector<std::size_t>{0}.swap(rows_);
+    malloc_trim(0); // a long session's memory goes back to the system, not only to the heap
 }
 
 bool ReceivePane::setHex(bool checked)
 {
-    if (checked) {
-        text_ = BytesToHexView(text_, text_.size());
-    } else {
-        if (text_.empty()) {
-            hex_ = false;
-            return false;
-        }
-        std::string compact;
-        const int n = CheckHexText(text_, compact);
-        text_ = HexToBytes(compact, n > 0 ? static_cast<std::size_t>(n) : 0);
+    if (!checked && bytes_.empty()) {
+        hex_ = false;
+        return false;
     }
     hex_ = checked;
-    chars_ = DisplayLength(text_);
+    reflow(0);
     return true;
 }
 
-std::string ReceivePane::bytesToSave() const
+void ReceivePane::setColumns(std::size_t columns)
 {
+    columns = std::max<std::size_t>(columns, 4);
+    if (columns == columns_)
+        return;
+    columns_ = columns;
+    reflow(0);
+}
+
+std::size_t ReceivePane::rowTextEnd(std::size_t row) const
+{
+    const std::size_t end = row + 1 < rows_.size() ? rows_[row + 1] : bytes_.size();
+    if (end >= rows_[row] + 2 && bytes_[end - 2] == '\r' && bytes_[end - 1] == '\n' && row + 1 < rows_.size())
+        return end - 2;
+    return end;
+}
+
+std::size_t ReceivePane::rowOf(std::size_t offset) const
+{
+    return static_cast<std::size_t>(std::upper_bound(rows_.begin(), rows_.end(), offset) - rows_.begin()) - 1;
+}
+
+std::string ReceivePane::shownText(std::size_t from, std::size_t to) const
+{
+    to = std::min(to, bytes_.size());
+    from = std::min(from, to);
+    const std::string_view part = std::string_view(bytes_).substr(from, to - from);
     if (!hex_)
-        return text_;
-    std::string compact;
-    const int n = CheckHexText(text_, compact);
-    return n > 0 ? HexToBytes(compact, static_cast<std::size_t>(n)) : std::string();
+        return DisplayText(part);
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(part.size() * 3);
+    for (std::size_t i = 0; i < part.size(); ++i) {
+        if (part[i] == '\r' && i + 1 < part.size() && part[i + 1] == '\n') {
+            out += '\n';
+            ++i;
+            continue;
+        }
+        const auto b = static_cast<unsigned char>(part[i]);
+        const char group[] = {kDigits[b >> 4], kDigits[b & 0xF], ' '};
+        out.append(group, 3);
+    }
+    return out;
 }
 
 } // namespace kova

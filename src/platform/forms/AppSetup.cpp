@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <malloc.h>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -31,6 +32,10 @@ void SetUpApplication(QApplication& app)
 
 void SetUpApplication(QApplication& app, Language language)
 {
+    // Big buffers (a long receive session, a firmware file) always get pages
+    // of their own, so that clearing or closing them gives the memory back;
+    // glibc would otherwise raise the bar after the first and keep them in its heap.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     SetLanguage(language);
     Remove(gQtTexts);
     Remove(gOurTexts);

@@ -4,12 +4,12 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextBlock>
 
 #include "platform/AppTexts.h"
 #include "platform/Language.h"
 #include "platform/forms/AppSetup.h"
 #include "platform/TextFiles.h"
+#include "terminal/forms/ReceiveView.h"
 
 namespace kova {
 
@@ -23,17 +23,8 @@ TReceiveArea::TReceiveArea(Prompt& prompt, QWidget* parent) : QWidget(parent), p
     Cb_ShowHex1->setGeometry(610, 2, 100, 20);
     connect(Cb_ShowHex1, &QCheckBox::toggled, this, &TReceiveArea::Cb_ShowHex1Click);
 
-    QFont memoFont("Arial");
-    memoFont.setPixelSize(12);
-    memoFont.setBold(true);
-    MemoRecive = new QPlainTextEdit(this);
+    MemoRecive = new TReceiveView(recv_, this);
     MemoRecive->setObjectName("MemoRecive");
-    MemoRecive->setFont(memoFont);
-    MemoRecive->setReadOnly(true);
-    MemoRecive->setUndoRedoEnabled(false); // a flood of replies must not pile up an undo history
-    MemoRecive->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    MemoRecive->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    MemoRecive->setTabChangesFocus(true);
     MemoSend1 = new QPlainTextEdit(this);
     MemoSend1->setObjectName("MemoSend1");
     MemoSend1->hide();
@@ -56,40 +47,32 @@ void TReceiveArea::Cb_ShowHex1Click(bool checked)
 {
     if (!recv_.setHex(checked))
         return;
-    MemoRecive->setPlainText(QString::fromStdString(DisplayText(recv_.Text())));
-    MemoRecive->moveCursor(QTextCursor::End);
+    MemoRecive->select(recv_.size(), recv_.size());
+    MemoRecive->changed(true);
 }
 
 void TReceiveArea::ShowReceived(const std::string& chunk)
 {
-    QTextCursor cursor = MemoRecive->textCursor();
-    const bool follow =
-        !cursor.hasSelection() && cursor.position() == MemoRecive->document()->characterCount() - 1;
-    std::size_t caret = 0;
-    const std::size_t from = follow ? recv_.chars() : static_cast<std::size_t>(cursor.selectionStart());
-    const std::size_t to = follow ? recv_.chars() : static_cast<std::size_t>(cursor.selectionEnd());
-    ReceivePane::Edit edit = recv_.insertReceived(chunk, from, to, caret);
+    // At the end with nothing selected, the view follows what comes.
+    const bool follow = MemoRecive->atEnd();
+    const std::size_t caret = recv_.insert(chunk, MemoRecive->anchor(), MemoRecive->caret());
     ReceivedText = chunk;
-    QTextCursor c(MemoRecive->document());
-    c.setPosition(static_cast<int>(edit.atChar));
-    c.setPosition(static_cast<int>(edit.atChar + edit.removeChars), QTextCursor::KeepAnchor);
-    c.insertText(QString::fromStdString(edit.insert));
-    c.setPosition(static_cast<int>(caret));
-    MemoRecive->setTextCursor(c);
-    if (follow)
-        MemoRecive->ensureCursorVisible();
+    MemoRecive->select(caret, caret);
+    MemoRecive->changed(follow);
 }
 
 void TReceiveArea::Button9Click()
 {
     recv_.clear();
     ReceivedText.clear();
-    MemoRecive->clear();
+    ReceivedText.shrink_to_fit();
+    MemoRecive->select(0, 0);
+    MemoRecive->changed(true);
 }
 
 void TReceiveArea::B_ReceiveSaveClick()
 {
-    const std::string bytes = recv_.bytesToSave();
+    const std::string& bytes = recv_.bytesToSave();
     std::optional<FileChoice> choice = prompt_.saveFile(kTextFilter);
     if (!choice || choice->path.empty())
         return;

@@ -13,6 +13,10 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace kova {
+class TReceiveView;
+}
+
+namespace kova {
 
 class TReceiveArea : public QWidget {
     Q_OBJECT
@@ -20,7 +24,7 @@ public:
     TReceiveArea(Prompt& prompt, QWidget* parent);
 
     const ReceivePane& pane() const { return recv_; }
-    QPlainTextEdit* memo() const { return MemoRecive; }
+    TReceiveView* memo() const { return MemoRecive; }
     // Appends a received chunk at the caret (the end when the caret is there).
     void ShowReceived(const std::string& chunk);
     void layOut(int height);
@@ -37,7 +41,7 @@ private:
     std::string ReceiveFileName;
 
     QCheckBox* Cb_ShowHex1 = nullptr;
-    QPlainTextEdit* MemoRecive = nullptr;
+    TReceiveView* MemoRecive = nullptr;
     QPlainTextEdit* MemoSend1 = nullptr;
     QPushButton* Button9 = nullptr;
     QPushButton* B_ReceiveSave = nullptr;

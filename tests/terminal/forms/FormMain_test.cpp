@@ -23,6 +23,7 @@
 #include "support/TempDir.h"
 #include "terminal/forms/FormMain.h"
 #include "terminal/forms/ReceiveArea.h"
+#include "terminal/forms/ReceiveView.h"
 #include "terminal/forms/SendArea.h"
 
 namespace kova {
@@ -55,7 +56,7 @@ protected:
         return w;
     }
     QPlainTextEdit* memoSend() { return get<QPlainTextEdit>("MemoSend"); }
-    QString shown() { return get<QPlainTextEdit>("MemoRecive")->toPlainText(); }
+    QString shown() { return get<TReceiveView>("MemoRecive")->text(); }
 
     // The link as the port settings dialog would leave it.
     void connectTo(sim::SimPrinter& printer, bool softwareFlow = false, bool tested = false)
@@ -285,7 +286,7 @@ TEST_F(MainFormTest, ReceiveSaveAsksEveryTime)
     EXPECT_EQ(ReadBytes(dir + "b.bin"), "<\\x41>\r\n");
     get<QPushButton>("Button9")->click();
     EXPECT_TRUE(shown().isEmpty());
-    EXPECT_TRUE(form.receiveArea().pane().Text().empty());
+    EXPECT_TRUE(form.receiveArea().pane().bytes().empty());
 }
 
 TEST_F(MainFormTest, AVanishedPrinterEndsTheLinkAndTheWindowGoesOn)
@@ -450,14 +451,14 @@ TEST_F(MainFormTest, AChatteringPrinterSpoilsNoReplyAndThePaneShowsOnlyItsChatte
     // Whole status lines and nothing else, whatever ran meanwhile.
     auto onlyChatter = [&] {
         static const QRegularExpression lines(QStringLiteral("^(#[0-9]+\r\n)*$"));
-        return lines.match(QString::fromStdString(form.receiveArea().pane().Text())).hasMatch();
+        return lines.match(QString::fromStdString(form.receiveArea().pane().bytes())).hasMatch();
     };
     ASSERT_TRUE(WaitFor([&] { return shown().contains("#3"); }));
 
     get<QAction>("btnQueryVersion")->trigger();
     settle();
     EXPECT_EQ(prompt.messages().back(), "版本号是:Vexa LP-2824 V1.20");
-    EXPECT_TRUE(onlyChatter()) << form.receiveArea().pane().Text();
+    EXPECT_TRUE(onlyChatter()) << form.receiveArea().pane().bytes();
 
     {
         OnModal readIt([](QWidget* modal) {
@@ -494,7 +495,7 @@ TEST_F(MainFormTest, AChatteringPrinterSpoilsNoReplyAndThePaneShowsOnlyItsChatte
 
     const int said = printer.chatterLines();
     ASSERT_TRUE(WaitFor([&] { return shown().contains(QStringLiteral("#%1").arg(said + 2)); }));
-    EXPECT_TRUE(onlyChatter()) << form.receiveArea().pane().Text();
+    EXPECT_TRUE(onlyChatter()) << form.receiveArea().pane().bytes();
 }
 
 TEST_F(MainFormTest, StatusBarSwitchSetsTheWindowHeight)

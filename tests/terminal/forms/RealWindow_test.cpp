@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -32,6 +33,7 @@
 #include "support/TempDir.h"
 #include "terminal/forms/FormMain.h"
 #include "terminal/forms/ReceiveArea.h"
+#include "terminal/forms/ReceiveView.h"
 
 namespace kova::test {
 namespace {
@@ -429,6 +431,36 @@ TEST_F(RealWindowTest, TheTrafficLogShowsEveryByteAndClosesOnEsc)
     view->setFocus();
     Key(Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
     EXPECT_FALSE(log->isVisible());
+}
+
+TEST_F(RealWindowTest, TheReceiveAreaSelectsAndCopiesByKeyboardAndAReplyTakesTheSelection)
+{
+    connect();
+    form.m_commonModeClick();
+    auto* view = form.findChild<TReceiveView*>("MemoRecive");
+    ASSERT_NE(view, nullptr);
+    printer.send("OK\r\n\xB4\xF2\xD3\xA1\x02");
+    ASSERT_TRUE(WaitUntil([&] { return form.receiveArea().pane().size() == 9; }));
+    form.activateWindow();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(WaitUntil([&] { return form.isActiveWindow(); }));
+    view->setFocus();
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    Key(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(view->selectedText(), QStringLiteral("OK\n"));
+    Key(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+    Key(Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("OK\n打印\u2402"));
+    // The Chinese word selected, then a reply lands on it.
+    view->select(4, 8);
+    EXPECT_EQ(view->selectedText(), QString::fromUtf8("打印"));
+    printer.send("Y");
+    ASSERT_TRUE(WaitUntil([&] { return form.receiveArea().pane().size() == 6; }));
+    EXPECT_EQ(view->text(), QString::fromUtf8("OK\nY\u2402"));
+    form.findChild<QCheckBox*>("Cb_ShowHex1")->setChecked(true);
+    EXPECT_EQ(view->text(), QStringLiteral("4F 4B \n59 02 "));
+    form.findChild<QPushButton*>("Button9")->click();
+    EXPECT_EQ(view->text(), QString());
 }
 
 } // namespace
