@@ -1212,6 +1212,14 @@
         <source>&quot;%1&quot; 的值 &quot;%2&quot; 有不属于任何选项的位, 写入的将是 %3</source>
         <translation>&quot;%1&quot; value &quot;%2&quot; has bits that belong to no option; it would be written as %3</translation>
     </message>
+    <message>
+        <source>已读入 %1</source>
+        <translation>Read %1</translation>
+    </message>
+    <message>
+        <source>已写入 %1</source>
+        <translation>Wrote %1</translation>
+    </message>
 </context>
 <context>
     <name>devicetest</name>
@@ -1480,10 +1488,6 @@
         <translation>Port name:</translation>
     </message>
     <message>
-        <source>端口名称： </source>
-        <translation>Port name: </translation>
-    </message>
-    <message>
         <source>端口名称： %1</source>
         <translation>Port name: %1</translation>
     </message>
@@ -1578,10 +1582,6 @@
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>Port Name: </source>
-        <translation>Port Name: </translation>
     </message>
     <message>
         <source>通信记录</source>
@@ -1701,6 +1701,18 @@
     <message>
         <source>打印机的回复不是版本号: %1</source>
         <translation>The printer&apos;s reply is not a version: %1</translation>
+    </message>
+    <message>
+        <source>打印机在 %1 毫秒内没有回答连接测试</source>
+        <translation>The printer did not answer the connection test within %1 ms</translation>
+    </message>
+    <message>
+        <source>打印机回答的不是 Y: %1</source>
+        <translation>The printer answered something other than Y: %1</translation>
+    </message>
+    <message>
+        <source>端口名称： 没有打开 (%1)</source>
+        <translation>Port name: not open (%1)</translation>
     </message>
 </context>
 <context>
@@ -2010,6 +2022,26 @@
         <source>第 %1 行, 第 %2 列</source>
         <extracomment>Where the first bad character of hex text is.</extracomment>
         <translation>Line %1, column %2</translation>
+    </message>
+    <message>
+        <source>已打开 %1</source>
+        <translation>Opened %1</translation>
+    </message>
+    <message>
+        <source>已保存 %1</source>
+        <translation>Saved %1</translation>
+    </message>
+    <message>
+        <source>复位命令已发送</source>
+        <translation>Reset command sent</translation>
+    </message>
+    <message>
+        <source>打印自检页命令已发送</source>
+        <translation>Self-test page command sent</translation>
+    </message>
+    <message>
+        <source>清空字库命令已发送</source>
+        <translation>Clear-fonts command sent</translation>
     </message>
 </context>
 <context>

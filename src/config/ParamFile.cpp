@@ -275,30 +275,31 @@ RowFilter WrittenRows(const FileCheck& check)
     return [missing](const ParamEntry& entry) { return !missing.contains(&entry); };
 }
 
-bool WriteParamFile(const ModelDescription& description, const ParamValues& values, Prompt& prompt)
+std::optional<std::string> WriteParamFile(const ModelDescription& description, const ParamValues& values,
+                                          Prompt& prompt)
 {
     const auto choice = prompt.saveFile(std::string(description.saveFilter));
     if (!choice)
-        return false;
+        return std::nullopt;
     const std::string path = ApplyIniFilter(choice->path, choice->filterIndex);
     std::string error;
     if (SaveConfigFile(description, values, path, error))
-        return true;
+        return path;
     prompt.message(std::string(kFileSaveFailText) + "\n" + error, kCaption, Icon::Error);
-    return false;
+    return std::nullopt;
 }
 
-bool ReadParamFile(const ModelDescription& description, ParamValues& values, EepromState& state, bool portOpened,
-                   Prompt& prompt)
+std::optional<std::string> ReadParamFile(const ModelDescription& description, ParamValues& values,
+                                         EepromState& state, bool portOpened, Prompt& prompt)
 {
     if (!portOpened) {
         prompt.message(kMsgOpenPortFirst, kCaption);
-        return false;
+        return std::nullopt;
     }
     const auto choice = prompt.openFile(std::string(kIniFilter));
-    if (!choice)
-        return false;
-    return LoadConfigFile(description, values, state, choice->path, prompt);
+    if (!choice || !LoadConfigFile(description, values, state, choice->path, prompt))
+        return std::nullopt;
+    return choice->path;
 }
 
 } // namespace kova

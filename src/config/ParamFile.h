@@ -61,10 +61,11 @@ RowFilter WrittenRows(const FileCheck& check);
 
 // Asks for the name and saves; no message unless the save fails. False on
 // cancel or failure.
-bool WriteParamFile(const ModelDescription& description, const ParamValues& values, Prompt& prompt);
+std::optional<std::string> WriteParamFile(const ModelDescription& description, const ParamValues& values,
+                                          Prompt& prompt);
 // Refused, with a message, while the port is not open. False on cancel or
 // failure.
-bool ReadParamFile(const ModelDescription& description, ParamValues& values, EepromState& state, bool portOpened,
-                   Prompt& prompt);
+std::optional<std::string> ReadParamFile(const ModelDescription& description, ParamValues& values,
+                                         EepromState& state, bool portOpened, Prompt& prompt);
 
 } // namespace kova

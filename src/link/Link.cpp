@@ -6,6 +6,7 @@
 #include "link/LinkConnect.h"
 #include "link/SerialConnect.h"
 #include "platform/Language.h"
+#include "text/stringoperation.h"
 
 namespace kova {
 
@@ -313,9 +314,10 @@ ConnectResult Link::openSerial(const SerialSpec& spec)
         std::lock_guard lock(stateMu_);
         comPortName_ = name;
     }
-    if (spec.test && !testConnection()) {
+    std::string why;
+    if (spec.test && !testConnection(&why)) {
         setClosed();
-        return {ConnectOutcome::TestFailed, kMsgPortNotOpen};
+        return {ConnectOutcome::TestFailed, std::string(kMsgPortNotOpen) + "\n" + why};
     }
     setOpened(kPortSerial);
     return {ConnectOutcome::Connected, {}};
@@ -636,7 +638,7 @@ bool Link::checkAlive()
     return !lost_;
 }
 
-bool Link::testConnection()
+bool Link::testConnection(std::string* why)
 {
     {
         std::lock_guard lock(io_);
@@ -645,20 +647,53 @@ bool Link::testConnection()
     }
     write("\x02k", 2, kProbeWriteTimeout);
     clock_.sleep(kProbeSettleMs);
-    return waitForYReply();
+    return waitForYReply(why);
 }
 
-bool Link::waitForYReply()
+namespace {
+
+// "Y" is the answer, stale bytes before it and a line end or more talk after
+// it as a printer may send them; "Yes" is none.
+bool HoldsY(std::string_view came)
+{
+    for (std::size_t p = came.find('Y'); p != std::string_view::npos; p = came.find('Y', p + 1)) {
+        if (p + 1 == came.size() || came[p + 1] == '\r' || came[p + 1] == '\n')
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool Link::waitForYReply(std::string* why)
 {
     std::lock_guard lock(io_);
-    if (!com_)
-        return false;
-    const std::int64_t deadline = clock_.now() + kYReplyWindowMs;
     std::string came;
+    auto fail = [&] {
+        if (why == nullptr)
+            return false;
+        if (came.empty()) {
+            *why = Arg(Tr(QT_TRANSLATE_NOOP("link", "打印机在 %1 毫秒内没有回答连接测试")),
+                       {std::to_string(kYReplyWindowMs)});
+        } else {
+            constexpr std::size_t kShown = 16;
+            std::string shown = BytesToHex(came, std::min(came.size(), kShown));
+            while (shown.ends_with(' '))
+                shown.pop_back();
+            *why = Arg(Tr(QT_TRANSLATE_NOOP("link", "打印机回答的不是 Y: %1")),
+                       {shown + (came.size() > kShown ? " …" : "")});
+        }
+        return false;
+    };
+    if (!com_)
+        return fail();
+    const std::int64_t deadline = clock_.now() + kYReplyWindowMs;
     for (std::int64_t left = kYReplyWindowMs; left > 0; left = deadline - clock_.now()) {
         IoStatus st = com_->waitReadable(ClampWait(left));
         if (st == IoStatus::Gone) {
             loseLocked();
+            if (why != nullptr)
+                *why = lastError().describe();
             return false;
         }
         if (st == IoStatus::TimedOut)
@@ -668,21 +703,16 @@ bool Link::waitForYReply()
             continue;
         std::string chunk = readSerialLocked(pending);
         logReceived(chunk);
-        if (!com_)
-            return false;
-        // "Y" is the answer, stale bytes before it and a line end after it
-        // as a printer may send them; "Y" followed by anything else is none.
         came += chunk;
-        std::string_view answer = came;
-        while (answer.ends_with('\r') || answer.ends_with('\n'))
-            answer.remove_suffix(1);
-        if (answer.ends_with('Y')) {
+        if (!com_)
+            return fail();
+        if (HoldsY(came)) {
             com_->discardInput();
             return true;
         }
     }
     closeComLocked();
-    return false;
+    return fail();
 }
 
 } // namespace kova

@@ -73,8 +73,9 @@ public:
     // Waits up to timeoutMs for input on a link that can tell (serial); the
     // others say true at once, to be read.
     bool waitInput(int timeoutMs);
-    bool testConnection();
-    bool waitForYReply();
+    // False when no "Y" came; `why` then says what came instead, if anything.
+    bool testConnection(std::string* why = nullptr);
+    bool waitForYReply(std::string* why = nullptr);
     // Waits until the serial output has left, at most timeoutMs.
     bool drainOutput(std::int64_t timeoutMs);
     // For the end of a job: the output has left and the printer is still

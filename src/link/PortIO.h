@@ -70,8 +70,8 @@ public:
     // not. A command that changes the printer asks first: no answer, no
     // change, and never "ok".
     VersionAnswer AskVersion(Clock& clock);
-    bool TestConnection() { return link_.testConnection(); }
-    bool WaitForYReply() { return link_.waitForYReply(); }
+    bool TestConnection(std::string* why = nullptr) { return link_.testConnection(why); }
+    bool WaitForYReply(std::string* why = nullptr) { return link_.waitForYReply(why); }
     bool DrainOutput(std::int64_t timeoutMs) { return link_.drainOutput(timeoutMs); }
     bool FinishWrites(std::int64_t timeoutMs) { return link_.finishWrites(timeoutMs); }
     void CloseLink() { link_.close(); }

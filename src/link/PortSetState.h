@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "link/LinkSpec.h"
+#include "platform/RecentList.h"
 
 namespace kova {
 
@@ -19,6 +20,8 @@ struct RememberedChoices {
 struct PortSetState {
     int SelectedPortType = 0;
     RememberedChoices Remembered;
+    // Device paths that connected, newest first; the window keeps them in a file.
+    RecentList recentPorts{std::string()};
 };
 
 // What the port dialog tells the window as a link opens or fails to.

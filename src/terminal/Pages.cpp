@@ -125,6 +125,7 @@ std::optional<std::string> CommandPages::open(bool hexView, Prompt& prompt)
                        Icon::Error);
         return std::nullopt;
     }
+    lastFile = choice->path;
     return hexView ? BytesToHex(bytes, bytes.size()) : BytesToNotation(bytes, bytes.size());
 }
 
@@ -144,6 +145,7 @@ bool CommandPages::save(const std::string& sendText, bool hexView, Prompt& promp
         return false;
     // Remembered only once written, so the next save after a failure asks again.
     PageFileName = path;
+    lastFile = path;
     return true;
 }
 
@@ -153,7 +155,10 @@ bool CommandPages::saveAs(const std::string& sendText, bool hexView, Prompt& pro
     if (!bytes)
         return false;
     const std::optional<std::string> path = ChooseSavePath(prompt);
-    return path && SaveBytesReporting(*path, *bytes, prompt);
+    if (!path || !SaveBytesReporting(*path, *bytes, prompt))
+        return false;
+    lastFile = *path;
+    return true;
 }
 
 } // namespace kova

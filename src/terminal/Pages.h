@@ -16,6 +16,8 @@ public:
     std::array<std::string, kPageCount> PageText; // GBK bytes, CR LF line breaks
     std::array<bool, kPageCount> PageIsHex{};     // PageText is hex-view text
     std::string PageFileName;                     // remembered by save, forgotten on every page change
+    // The file the last open, save or save as that went through used.
+    std::string lastFile;
     // Where the hex text of the last refused step went wrong (a byte offset).
     std::optional<std::size_t> hexFault;
 

@@ -6,6 +6,7 @@ Session::Session(SerialDriver& driver, LinkLibraries libraries)
     : link_(driver, SystemClock::instance(), libraries), worker_(link_)
 {
     link_.SetTrafficLog(&traffic_);
+    portSetState_.recentPorts = RecentList(ConfigFilePath("recent-ports"));
 }
 
 EepromState& Session::eepromState(PrinterModel model)

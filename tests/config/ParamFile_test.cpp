@@ -708,7 +708,7 @@ TEST(ParamFile, ReadNeedsAnOpenPort)
             ParamValues values = InitialValues(*description, state);
             RecordingPrompt prompt;
             prompt.files.push_back(FileChoice{path, 0});
-            EXPECT_EQ(ReadParamFile(*description, values, state, opened, prompt), opened);
+            EXPECT_EQ(ReadParamFile(*description, values, state, opened, prompt).has_value(), opened);
             EXPECT_EQ(Value(*description, values, "LabelLen"), opened ? "0190" : "");
             ASSERT_EQ(prompt.shown.size(), 1u);
             if (opened) {

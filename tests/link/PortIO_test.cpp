@@ -161,7 +161,7 @@ TEST_F(PortIOTest, FlushReplyHandsOnEveryStaleByte)
     EXPECT_EQ(stale.size(), 5u);
 }
 
-TEST_F(PortIOTest, WaitForYReplyTakesAYAtTheEndOfWhatCame)
+TEST_F(PortIOTest, WaitForYReplyTakesAYAndSaysWhatCameInstead)
 {
     struct Case {
         const char* name;
@@ -175,7 +175,8 @@ TEST_F(PortIOTest, WaitForYReplyTakesAYAtTheEndOfWhatCame)
         {"Y, then its line end apart", {{0, "Y"}, {30, "\r\n"}}, true},
         {"Y LF CR", {{0, "Y\n\r"}}, true},
         {"Y then more", {{0, "Yes"}}, false},
-        {"Y then more apart", {{0, "Y\r"}, {0, "x"}}, false},
+        {"Y then more talk", {{0, "Y\r"}, {0, "STATUS"}}, true},
+        {"talk, Y, talk", {{0, "abc\r\nY\nmore"}}, true},
         {"silence", {}, false},
         {"late but in time", {{50, "x"}, {900, "Y"}}, true},
         {"too late", {{1100, "Y"}}, false},
@@ -187,12 +188,18 @@ TEST_F(PortIOTest, WaitForYReplyTakesAYAtTheEndOfWhatCame)
         const auto start = clock.now();
         for (const auto& [at, bytes] : c.chunks)
             line.arrive(bytes, start + at);
-        EXPECT_EQ(link.WaitForYReply(), c.ok) << c.name;
+        std::string why;
+        EXPECT_EQ(link.WaitForYReply(&why), c.ok) << c.name;
         if (c.ok) {
             EXPECT_NE(port.ComHandle(), kNoHandle) << c.name;
         } else {
-            // A printer that never answered leaves no open port behind.
+            // A printer that never answered leaves no open port behind, and the reason says what came.
             EXPECT_EQ(port.ComHandle(), kNoHandle) << c.name;
+            const bool nothingInTime = c.chunks.empty() || c.chunks[0].first >= 1000;
+            EXPECT_EQ(why, nothingInTime          ? "打印机在 1000 毫秒内没有回答连接测试"
+                           : c.chunks[0].second == "Yes" ? "打印机回答的不是 Y: 59 65 73"
+                                                         : "打印机回答的不是 Y: 59")
+                << c.name;
             EXPECT_GE(clock.now() - start, 1000) << c.name;
         }
     }

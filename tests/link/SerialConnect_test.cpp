@@ -102,7 +102,7 @@ TEST_F(ConnectTest, ProbeDecidesWhenAsked)
     c.test = true;
     ConnectResult r = link.open(c); // nobody answers
     EXPECT_EQ(r.outcome, ConnectOutcome::TestFailed);
-    EXPECT_EQ(r.message, "端口没有打开");
+    EXPECT_EQ(r.message, "端口没有打开\n打印机在 1000 毫秒内没有回答连接测试");
     EXPECT_FALSE(link.opened());
     EXPECT_EQ(link.ComHandle(), kNoHandle);
     EXPECT_EQ(line.wire, "\x02k");

@@ -19,6 +19,7 @@
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -595,11 +596,23 @@ void TParamDialog::reject()
     QDialog::reject();
 }
 
+void TParamDialog::note(const std::string& text)
+{
+    panels_[2]->setText(QString::fromStdString(text));
+    const int mine = ++notes_;
+    QTimer::singleShot(5000, this, [this, mine] {
+        if (notes_ == mine)
+            panels_[2]->clear();
+    });
+}
+
 void TParamDialog::btnReadFileClick()
 {
     takeValues();
-    if (ReadParamFile(description_, values_, state_, link_.opened(), prompt_))
+    if (std::optional<std::string> path = ReadParamFile(description_, values_, state_, link_.opened(), prompt_)) {
         filled_ = true;
+        note(Arg(Tr(QT_TRANSLATE_NOOP("config", "已读入 %1")), {*path}));
+    }
     showValues();
     updateButtons();
 }
@@ -607,7 +620,8 @@ void TParamDialog::btnReadFileClick()
 void TParamDialog::btnWrintFileClick()
 {
     takeValues();
-    WriteParamFile(description_, values_, prompt_);
+    if (std::optional<std::string> path = WriteParamFile(description_, values_, prompt_))
+        note(Arg(Tr(QT_TRANSLATE_NOOP("config", "已写入 %1")), {*path}));
     showValues();
 }
 

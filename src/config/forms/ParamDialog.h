@@ -82,6 +82,8 @@ private:
     void buildControls();
     void setPortName(const std::string& name);
     void setStatusText(const QString& text);
+    // What was just done, in the last panel for a few seconds.
+    void note(const std::string& text);
 
     const ModelDescription& description_;
     EepromState& state_;
@@ -125,6 +127,7 @@ private:
     Job job_ = Job::None;
     std::atomic<bool> cancelRequested_{false};
     std::map<int, TabArea> tabs_;
+    int notes_ = 0;
     QLabel* panels_[3] = {};
 };
 

@@ -28,7 +28,6 @@ namespace {
 
 constexpr const char* kCaption = QT_TRANSLATE_NOOP("link", "端口设置");
 constexpr const char* kPanelEmpty = QT_TRANSLATE_NOOP("link", "端口名称：");
-constexpr const char* kPanelNone = QT_TRANSLATE_NOOP("link", "端口名称： ");
 // %1 the port's name.
 constexpr const char* kPanelNamed = QT_TRANSLATE_NOOP("link", "端口名称： %1");
 constexpr const char* kPanelClassUsb = QT_TRANSLATE_NOOP("link", "端口名称： 类模式USB-%1");
@@ -55,6 +54,18 @@ QRadioButton* MakeRadio(QWidget* owner, const char* name, const char* text)
     auto* radio = new QRadioButton(Q(text), owner);
     radio->setObjectName(Q(name));
     return radio;
+}
+
+// "端口名称： 没有打开 (why)": the reason is the message's detail lines, or the message itself.
+std::string NotOpenPanel(const std::string& message)
+{
+    const std::string translated = TrLines(message);
+    const std::size_t firstEnd = translated.find('\n');
+    std::string why = firstEnd == std::string::npos ? translated : translated.substr(firstEnd + 1);
+    for (char& c : why)
+        if (c == '\n')
+            c = ' ';
+    return Arg(Tr(QT_TRANSLATE_NOOP("link", "端口名称： 没有打开 (%1)")), {why});
 }
 
 } // namespace
@@ -104,10 +115,15 @@ void TSetPort::buildControls()
     CbPortName = new QComboBox(serial);
     CbPortName->setObjectName(QStringLiteral("CbPortName"));
     CbPortName->setEditable(true);
+    // The device paths that connected last come first, then the COM names,
+    // then what this machine has.
+    for (const std::string& port : state_.recentPorts.items())
+        CbPortName->addItem(QString::fromStdString(port));
     for (int n = 1; n <= 8; ++n)
         CbPortName->addItem(QStringLiteral("COM%1").arg(n));
     for (const std::string& port : ListSerialPorts())
-        CbPortName->addItem(QString::fromStdString(port));
+        if (CbPortName->findText(QString::fromStdString(port)) < 0)
+            CbPortName->addItem(QString::fromStdString(port));
     CbPortName->setCurrentIndex(0);
     CbBaud = MakeList(serial, "CbBaud",
                       {"2400", "4800", "9600", "19200", "38400", "56000", "57600", "115200"}, -1);
@@ -393,17 +409,17 @@ void TSetPort::connectEnded(const ConnectResult& result, int portType)
 {
     BitBtn2->setEnabled(true);
     CbConnect->setEnabled(true);
+    // Whatever failed, the status bar says no port is open, and why.
+    if (!result.ok())
+        setPanel0(NotOpenPanel(result.message));
     if (!result.ok() && portType == kPortSerial && result.outcome == ConnectOutcome::BadName) {
         prompt_.message(result.message, kCaption, Icon::None);
     } else if (!result.ok() && portType == kPortSerial && result.outcome == ConnectOutcome::OpenFailed) {
         prompt_.message(result.message, kCaption);
-        setPanel0(Tr(kPanelEmpty));
     } else if (!result.ok() && portType == kPortUsbApi) {
         prompt_.message(result.message, "PortSet", Icon::Information);
-        setPanel0(Tr(QT_TRANSLATE_NOOP("link", "Port Name: ")));
     } else if (!result.ok() && portType == kPortUsbClass) {
         prompt_.message(result.message, kCaption, Icon::Information);
-        setPanel0(Tr(kPanelEmpty));
     } else {
         if (result.ok())
             connected(portType);
@@ -421,8 +437,11 @@ void TSetPort::connected(int portType)
     if (portType != kPortParallel) {
         if (host_)
             host_->setLinkCommandsEnabled(true);
-        if (portType == kPortSerial)
+        if (portType == kPortSerial) {
             setPanel0(Arg(Tr(kPanelNamed), {link.ComPortName}));
+            if (!IsComName(link.ComPortName))
+                state_.recentPorts.add(link.ComPortName);
+        }
         else if (portType == kPortUsbApi)
             setPanel0(Arg(Tr(kPanelNamed), {link.PortName}));
         else
@@ -442,7 +461,6 @@ void TSetPort::notConnected(const std::string& message)
     prompt_.message(message, kCaption);
     if (host_)
         host_->disableReceivePaneButton();
-    setPanel0(Tr(kPanelNone));
 }
 
 void TSetPort::setPanel0(const std::string& shown)

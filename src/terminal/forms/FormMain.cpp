@@ -25,6 +25,7 @@
 #include "platform/AppTexts.h"
 #include "platform/Language.h"
 #include "platform/forms/AppSetup.h"
+#include "platform/forms/ElidedLabel.h"
 #include "platform/forms/Icons.h"
 #include "platform/forms/QtPrompt.h"
 #include "terminal/Send.h"
@@ -41,6 +42,8 @@ constexpr int kClientHeight = 575;
 // Unasked input is shown at most this often: a flood costs a repaint per
 // gathering, not one per slice the worker hears.
 constexpr int kShowInputEveryMs = 40;
+// How long a note of what was just done stays in the status bar.
+constexpr int kNoteMs = 5000;
 constexpr const char* kPanel0Empty = QT_TRANSLATE_NOOP("terminal", "端口名称：");
 constexpr const char* kCaptionSend = QT_TRANSLATE_NOOP("terminal", "发送");
 
@@ -270,19 +273,40 @@ void TMainForm::buildStatusBar()
     QStatusBar* bar = statusBar();
     bar->setObjectName("MainStatusBar");
     bar->setSizeGripEnabled(false);
-    const int widths[3] = {150, 450, 50};
+    // The port's name as wide as it needs up to a third of the bar, then cut
+    // in the middle; the note takes what is left; the clock always shows whole.
+    panels_[0] = new ElidedLabel(Qt::ElideMiddle, 300, bar);
+    panels_[1] = new ElidedLabel(Qt::ElideRight, 450, bar);
+    panels_[2] = new QLabel(bar);
+    panels_[0]->setMinimumWidth(150);
+    panels_[1]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     for (int i = 0; i < 3; ++i) {
-        panels_[i] = new QLabel(bar);
         panels_[i]->setObjectName(QString("MainStatusBarPanel%1").arg(i));
-        panels_[i]->setMinimumWidth(widths[i]);
-        bar->addWidget(panels_[i], i == 2 ? 1 : 0);
+        bar->addWidget(panels_[i], i == 1 ? 1 : 0);
     }
     panels_[0]->setText(Tq(kPanel0Empty));
+    noteTimer_ = new QTimer(this);
+    noteTimer_->setSingleShot(true);
+    noteTimer_->setInterval(kNoteMs);
+    connect(noteTimer_, &QTimer::timeout, this, [this] { panels_[1]->setText(panel1_); });
 }
 
 void TMainForm::setPanel0(const QString& text)
 {
     panels_[0]->setText(text);
+}
+
+void TMainForm::setPanel1(const QString& text)
+{
+    panel1_ = text;
+    if (!noteTimer_->isActive())
+        panels_[1]->setText(text);
+}
+
+void TMainForm::note(const QString& text)
+{
+    panels_[1]->setText(text);
+    noteTimer_->start();
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
@@ -331,17 +355,20 @@ void TMainForm::m_newClick()
 
 void TMainForm::m_openClick()
 {
-    sendArea_->openPage();
+    if (sendArea_->openPage())
+        note(Tq(QT_TRANSLATE_NOOP("terminal", "已打开 %1")).arg(QString::fromStdString(sendArea_->pages().lastFile)));
 }
 
 void TMainForm::m_saveClick()
 {
-    sendArea_->savePage();
+    if (sendArea_->savePage())
+        note(Tq(QT_TRANSLATE_NOOP("terminal", "已保存 %1")).arg(QString::fromStdString(sendArea_->pages().lastFile)));
 }
 
 void TMainForm::m_saveAsClick()
 {
-    sendArea_->savePageAs();
+    if (sendArea_->savePageAs())
+        note(Tq(QT_TRANSLATE_NOOP("terminal", "已保存 %1")).arg(QString::fromStdString(sendArea_->pages().lastFile)));
 }
 
 // ---- what the printer sends -------------------------------------------------
@@ -378,7 +405,7 @@ void TMainForm::lost(const LinkState& state)
 void TMainForm::linkLost(const LinkState& state)
 {
     setPanel0(Tq(kPanel0Empty));
-    panels_[1]->setText(QString::fromStdString(state.reason));
+    setPanel1(QString::fromStdString(state.reason));
 }
 
 void TMainForm::m_commonModeClick()
@@ -464,7 +491,7 @@ void TMainForm::m_portSetClick()
         TSetPort dialog(session_.worker(), session_.portSetState(), prompt_, this, this);
         dialog.exec();
     }
-    panels_[1]->clear();
+    setPanel1(QString());
     if (session_.link().kind() == kPortUsbApi && a_.m_commonMode->isChecked())
         m_commonModeClick();
 }
@@ -494,12 +521,18 @@ void TMainForm::disableReceivePaneButton()
 
 // ---- quick commands -----------------------------------------------------------
 
-void TMainForm::runQuick(QuickOutcome (*command)(QuickContext&))
+void TMainForm::runQuick(QuickOutcome (*command)(QuickContext&), const char* doneNote)
 {
-    jobs_->run([command](PortIO& io, Prompt& prompt) {
-        QuickContext q{io, prompt, io.clock()};
-        command(q);
-    });
+    jobs_->run<QuickOutcome>(
+        [command](PortIO& io, Prompt& prompt) {
+            QuickContext q{io, prompt, io.clock()};
+            return command(q);
+        },
+        [this, doneNote](QuickOutcome outcome) {
+            // A command the printer does not answer says here that it went out.
+            if (outcome == QuickOutcome::Done && doneNote != nullptr)
+                note(Tq(doneNote));
+        });
 }
 
 void TMainForm::m_resertClick()
@@ -513,13 +546,15 @@ void TMainForm::m_resertClick()
         [this](const ResetResult& result) {
             if (result.usbClosed)
                 setPanel0(Tq(kPanelAfterUsbReset));
+            if (result.outcome == QuickOutcome::Done)
+                note(Tq(QT_TRANSLATE_NOOP("terminal", "复位命令已发送")));
             a_.btnResert->setEnabled(true);
         });
 }
 
 void TMainForm::btnCheckSelfClick()
 {
-    runQuick(PrintSelfTest);
+    runQuick(PrintSelfTest, QT_TRANSLATE_NOOP("terminal", "打印自检页命令已发送"));
 }
 
 void TMainForm::m_versionClick()
@@ -539,7 +574,7 @@ void TMainForm::BtQurityWTClick()
 
 void TMainForm::m_clearFontClick()
 {
-    runQuick(ClearFonts);
+    runQuick(ClearFonts, QT_TRANSLATE_NOOP("terminal", "清空字库命令已发送"));
 }
 
 void TMainForm::BtSOHClick()

@@ -105,7 +105,7 @@ private:
     void disableReceivePaneButton() override;
 
     void setSendEnabled(bool enabled);
-    void runQuick(QuickOutcome (*command)(QuickContext&));
+    void runQuick(QuickOutcome (*command)(QuickContext&), const char* doneNote = nullptr);
     void downloadFile(bool upgrading);
     void pageMoved();
 
@@ -117,6 +117,10 @@ private:
                     const QKeySequence& shortcut = {});
     void applyLayout(bool shown);
     void setPanel0(const QString& text);
+    // Panel 1: what lasts (why a link was lost), and a note of what was just
+    // done that gives way to it after a few seconds.
+    void setPanel1(const QString& text);
+    void note(const QString& text);
     void shutDown();
 
     std::unique_ptr<Prompt> ownPrompt_;
@@ -136,6 +140,8 @@ private:
     bool closing_ = false;
     std::array<QLabel*, 3> panels_{};
     QTimer* Timer1 = nullptr;
+    QTimer* noteTimer_ = nullptr;
+    QString panel1_;
     TTrafficLog* trafficLog_ = nullptr;
 };
 

@@ -214,24 +214,34 @@ void TSendArea::nextPage()
     }
 }
 
-void TSendArea::openPage()
+bool TSendArea::openPage()
 {
-    if (std::optional<std::string> text = pages_.open(Cb_ShowHex->isChecked(), prompt_))
+    std::optional<std::string> text = pages_.open(Cb_ShowHex->isChecked(), prompt_);
+    if (text)
         setSendArea(*text);
+    return text.has_value();
 }
 
-void TSendArea::savePage()
+bool TSendArea::savePage()
 {
     std::string bytes;
-    if (sendAreaBytes(bytes, kAppTitle) && !pages_.save(bytes, Cb_ShowHex->isChecked(), prompt_))
-        selectPagesFault(bytes);
+    if (!sendAreaBytes(bytes, kAppTitle))
+        return false;
+    if (pages_.save(bytes, Cb_ShowHex->isChecked(), prompt_))
+        return true;
+    selectPagesFault(bytes);
+    return false;
 }
 
-void TSendArea::savePageAs()
+bool TSendArea::savePageAs()
 {
     std::string bytes;
-    if (sendAreaBytes(bytes, kAppTitle) && !pages_.saveAs(bytes, Cb_ShowHex->isChecked(), prompt_))
-        selectPagesFault(bytes);
+    if (!sendAreaBytes(bytes, kAppTitle))
+        return false;
+    if (pages_.saveAs(bytes, Cb_ShowHex->isChecked(), prompt_))
+        return true;
+    selectPagesFault(bytes);
+    return false;
 }
 
 // ---- hex view -----------------------------------------------------------------

@@ -41,9 +41,9 @@ public:
 
     void previousPage();
     void nextPage();
-    void openPage();
-    void savePage();
-    void savePageAs();
+    bool openPage();
+    bool savePage();
+    bool savePageAs();
 
 signals:
     // The page changed: the window's page commands follow.

@@ -241,7 +241,8 @@ TEST_F(PortSetTest, BadNamesKeepTheDialogOpen)
         EXPECT_TRUE(okEnabled());
         EXPECT_TRUE(line.opens.empty());
         EXPECT_EQ(state.Remembered.baud, 0) << "not remembered";
-        EXPECT_EQ(mainWindow.panelText(), "untouched");
+        // The link was let go before the name was judged, and the bar says so.
+        EXPECT_EQ(mainWindow.panelText().rfind("端口名称： 没有打开 (", 0), 0u) << mainWindow.panelText();
     }
 }
 
@@ -293,13 +294,13 @@ TEST_F(PortSetTest, UnansweredProbeLeavesThePortClosed)
     mainWindow.paneButtonEnabled = true;
     list("CbBaud")->setCurrentIndex(6);
     clickOk();
-    EXPECT_EQ(prompt.messages(), std::vector<std::string>{"端口没有打开"});
+    EXPECT_EQ(prompt.messages(), std::vector<std::string>{"端口没有打开\n打印机在 1000 毫秒内没有回答连接测试"});
     EXPECT_EQ(prompt.shown[0].caption, "端口设置");
     EXPECT_EQ(link().ComHandle(), kNoHandle);
     EXPECT_FALSE(link().opened());
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(mainWindow.paneButtonEnabled);
-    EXPECT_EQ(mainWindow.panelText(), "端口名称： ");
+    EXPECT_EQ(mainWindow.panelText(), "端口名称： 没有打开 (打印机在 1000 毫秒内没有回答连接测试)");
     EXPECT_TRUE(okEnabled());
     EXPECT_EQ(state.Remembered.baud, 6) << "remembered after a failed probe too";
     EXPECT_TRUE(state.Remembered.test);
@@ -316,7 +317,7 @@ TEST_F(PortSetTest, OpenFailureSaysWhy)
     EXPECT_EQ(text.rfind("串口没有打开\n", 0), 0u) << text;
     EXPECT_NE(text.find("dialout"), std::string::npos) << text;
     EXPECT_EQ(prompt.shown[0].caption, "端口设置");
-    EXPECT_EQ(mainWindow.panelText(), "端口名称：");
+    EXPECT_EQ(mainWindow.panelText().rfind("端口名称： 没有打开 (/dev/ttyS0: ", 0), 0u) << mainWindow.panelText();
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(okEnabled());
     EXPECT_FALSE(link().opened());
@@ -464,7 +465,7 @@ TEST_F(PortSetTest, ParallelPortThatCannotBeClaimedIsNotOpened)
     EXPECT_FALSE(link().opened());
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(mainWindow.paneButtonEnabled);
-    EXPECT_EQ(mainWindow.panelText(), "端口名称： ");
+    EXPECT_EQ(mainWindow.panelText().rfind("端口名称： 没有打开 (/dev/parport0: ", 0), 0u) << mainWindow.panelText();
 }
 
 TEST_F(PortSetTest, UsbApiPrintersAreListedAndOpenedByNumber)
@@ -515,7 +516,7 @@ TEST_F(PortSetTest, UsbApiPrintersAreListedAndOpenedByNumber)
     clickOk();
     EXPECT_EQ(prompt.messages().back().rfind("Can't open the USB port!", 0), 0u);
     EXPECT_EQ(prompt.shown.back().caption, "PortSet");
-    EXPECT_EQ(mainWindow.panelText(), "Port Name: ");
+    EXPECT_EQ(mainWindow.panelText(), "端口名称： 没有打开 (USB printer 1: 打印机忙:另一个程序正占用它)");
 }
 
 TEST_F(PortSetTest, UsbClassPrintersWhenNoApiPrinterIsFound)
@@ -661,6 +662,12 @@ TEST_F(PortSetE2E, SimulatorPortsConnectWithTheProbe)
         EXPECT_EQ(printer.received(), "\x02k");
         EXPECT_EQ(printer.lineSettings().baud, 9600);
     }
+    // The paths that connected are offered first next time, newest on top.
+    EXPECT_EQ(state.recentPorts.items(), (std::vector<std::string>{linkPath, printer.path()}));
+    show();
+    EXPECT_EQ(list("CbPortName")->itemText(0).toStdString(), linkPath);
+    EXPECT_EQ(list("CbPortName")->itemText(1).toStdString(), printer.path());
+    EXPECT_EQ(list("CbPortName")->itemText(2), QStringLiteral("COM1"));
 }
 
 TEST_F(PortSetE2E, SilentPrinterLeavesThePortClosedWithoutFreezing)
@@ -678,7 +685,7 @@ TEST_F(PortSetE2E, SilentPrinterLeavesThePortClosedWithoutFreezing)
     clickOk();
     EXPECT_TRUE(ranDuringProbe) << "the dialog's events run while the probe waits";
     EXPECT_FALSE(okEnabledThen);
-    EXPECT_EQ(prompt.messages(), std::vector<std::string>{"端口没有打开"});
+    EXPECT_EQ(prompt.messages(), std::vector<std::string>{"端口没有打开\n打印机在 1000 毫秒内没有回答连接测试"});
     EXPECT_EQ(link().ComHandle(), kNoHandle);
     EXPECT_FALSE(link().opened());
     EXPECT_TRUE(dialog->isVisible());

@@ -234,7 +234,9 @@ TEST_F(RealWindowTest, TheStatusBarLetsGoOfALinkAsSoonAsItCloses)
             modal->close();
     });
     form.findChild<QAction*>("m_portSet")->trigger();
-    EXPECT_EQ(shownDuringTheFailure, QString::fromUtf8("端口名称："));
+    // No port is open, and the bar says why while the message is shown.
+    EXPECT_TRUE(shownDuringTheFailure.startsWith(QString::fromUtf8("端口名称： 没有打开 (/dev/ttyS199: ")))
+        << shownDuringTheFailure.toStdString();
     EXPECT_FALSE(form.link().opened());
 }
 
