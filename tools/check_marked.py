@@ -28,7 +28,8 @@ NOT_SHOWN = '// printer bytes'
 WORDS = re.compile(r'[A-Za-z]{2,}[ ,.!?][A-Za-z]|[A-Za-z]{3,}')
 # Names, not texts: they read the same in every language.
 NAMES = {'kova: ', '\\nkova: ', 'kova', 'SOH', 'STX', 'CR', '<SOH>', '<STX>', '<CR>', 'sss', 'COM1', 'LPT1', 'LPT2',
-         'ToolBar1', 'ToolBar3', 'Arial', 'TPH<-->SCAN:', 'Flag1', 'Flag2', 'hh:mm:ss', 'PortSet'}
+         'ToolBar1', 'ToolBar3', 'Arial', 'TPH<-->SCAN:', 'Flag1', 'Flag2', 'hh:mm:ss', 'PortSet',
+         'dialout', 'lp'}
 
 
 def strip_comments(text):

@@ -1625,10 +1625,6 @@
         <translation>USB port is not open!</translation>
     </message>
     <message>
-        <source>没有权限:请把用户加入 lp 组 (sudo usermod -aG lp $USER) 后重新登录</source>
-        <translation>Permission denied: add the user to the lp group (sudo usermod -aG lp $USER) and log in again</translation>
-    </message>
-    <message>
         <source>没有这个并口 (parport_pc 和 ppdev 模块加载了吗?)</source>
         <translation>No such parallel port (are the parport_pc and ppdev modules loaded?)</translation>
     </message>
@@ -1691,14 +1687,6 @@
         <translation>The printer is gone (unplugged or switched off)</translation>
     </message>
     <message>
-        <source>没有权限:请把用户加入 dialout 组 (sudo usermod -aG dialout $USER) 后重新登录</source>
-        <translation>Permission denied: add the user to the dialout group (sudo usermod -aG dialout $USER) and log in again</translation>
-    </message>
-    <message>
-        <source>没有权限:请加入 lp 组 (sudo usermod -aG lp $USER) 后重新登录;如仍不行,请加一条 udev 规则把打印机交给该组,例如 </source>
-        <translation>Permission denied: join the lp group (sudo usermod -aG lp $USER) and log in again; if that is not enough, add a udev rule that gives the printer to that group, for example </translation>
-    </message>
-    <message>
         <source>打印机的回复不是版本号: %1</source>
         <translation>The printer&apos;s reply is not a version: %1</translation>
     </message>
@@ -1713,6 +1701,18 @@
     <message>
         <source>端口名称： 没有打开 (%1)</source>
         <translation>Port name: not open (%1)</translation>
+    </message>
+    <message>
+        <source>没有权限:请把用户加入 %1 组后重新登录:</source>
+        <translation>Permission denied: add your user to the %1 group, then log in again:</translation>
+    </message>
+    <message>
+        <source>没有权限:用户已在 %1 组中,但这次登录还不知道;请重新登录</source>
+        <translation>Permission denied: your user is in the %1 group, but this login does not know it yet; log in again</translation>
+    </message>
+    <message>
+        <source>没有权限:它属于用户 %1、组 %2,权限 %3,没有哪个组能用它;请让管理员加一条 udev 规则把它交给 %4 组</source>
+        <translation>Permission denied: it belongs to user %1 and group %2 with mode %3, so no group may use it; ask an administrator for a udev rule that gives it to the %4 group</translation>
     </message>
 </context>
 <context>

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <thread>
+#include "link/DevicePermission.h"
 #include "platform/Language.h"
 
 namespace kova {
@@ -55,8 +56,7 @@ std::string DescribeParallelError(const OsError& err)
     switch (err.code) {
     case EACCES:
     case EPERM:
-        reason = Tr(
-            QT_TRANSLATE_NOOP("link", "没有权限:请把用户加入 lp 组 (sudo usermod -aG lp $USER) 后重新登录"));
+        reason = PermissionAdvice(err.path, "lp");
         break;
     case ENOENT:
     case ENODEV:

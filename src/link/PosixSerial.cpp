@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "link/SerialPort.h"
+#include "link/DevicePermission.h"
 #include "platform/Language.h"
 
 namespace kova {
@@ -27,8 +28,7 @@ std::string OsError::describe() const
     switch (code) {
     case EACCES:
     case EPERM:
-        reason = Tr(QT_TRANSLATE_NOOP(
-            "link", "没有权限:请把用户加入 dialout 组 (sudo usermod -aG dialout $USER) 后重新登录"));
+        reason = PermissionAdvice(path, "dialout");
         break;
     case EBUSY:
     case EWOULDBLOCK: reason = Tr(QT_TRANSLATE_NOOP("link", "端口忙:另一个程序正占用它")); break;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <tuple>
+#include "link/DevicePermission.h"
 #include "platform/Language.h"
 
 namespace kova {
@@ -22,10 +23,7 @@ std::string UsbError::describe() const
     switch (code) {
     case EACCES:
     case EPERM:
-        reason = Tr(QT_TRANSLATE_NOOP(
-            "link", "没有权限:请加入 lp 组 (sudo usermod -aG lp $USER) 后重新登录;如仍不行,请加一条 udev "
-                    "规则把打印机交给该组,例如 "));
-        reason += "SUBSYSTEM==\"usb\", ATTRS{idVendor}==\"xxxx\", GROUP=\"lp\", MODE=\"0660\"";
+        reason = PermissionAdvice(device, "lp");
         break;
     case EBUSY:
     case EWOULDBLOCK: reason = Tr(QT_TRANSLATE_NOOP("link", "打印机忙:另一个程序正占用它")); break;

@@ -276,7 +276,7 @@ TEST(UsbErrors, DescribeNamesTheDeviceAndTheRemedy)
         bool gone;
     };
     const Case cases[] = {
-        {EACCES, {"/dev/usb/lp0: ", "没有权限", "lp 组", "udev"}, false},
+        {EACCES, {"/dev/usb/lp0: ", "没有权限", "lp 组"}, false},
         {EBUSY, {"/dev/usb/lp0: ", "忙"}, false},
         {ENODEV, {"没有这个设备"}, true},
         {EIO, {"已不在"}, true},
