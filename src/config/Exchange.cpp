@@ -228,14 +228,27 @@ bool UpdatePrinter(const ModelDescription& description, ConfigContext& c, const 
     const int total = static_cast<int>(words.size());
     int done = 0;
     for (const AddressedWord& word : words) {
-        if (!WriteConfigWord(c.link, word.address, word.text))
-            return failed(c.link.Lost() ? Cat({"\n", c.link.WhyFailed()}) : std::string());
+        if (!WriteConfigWord(c.link, word.address, word.text)) {
+            // How far it got: the words before this one are in the printer now.
+            const ParamEntry* entry = description.find(word.address);
+            std::string detail = "\n";
+            detail += Arg(Tr(QT_TRANSLATE_NOOP("config", "%1 个字中已写入 %2 个;写 %3 (地址 0x%4) 时失败")),
+                          {std::to_string(total), std::to_string(done),
+                           entry != nullptr ? ParamName(*entry) : std::string("-"), AddressText(word.address)});
+            if (c.link.Lost()) {
+                detail += '\n';
+                detail += c.link.WhyFailed();
+            }
+            return failed(detail);
+        }
+        ++done;
         if (c.progress)
-            c.progress(++done, total);
+            c.progress(done, total);
     }
     const UpdateFraming& framing = description.framing;
     if (framing.finishFrame && !FinishUpdate(c.link))
-        return failed({});
+        return failed(Cat({"\n", Arg(Tr(QT_TRANSLATE_NOOP("config", "%1 个字已全部写入,但结束帧没有送出")),
+                                     {std::to_string(total)})}));
     CloseCommedCheck(c.link, !framing.checkOnAfter);
     if (framing.settleMs > 0)
         c.clock.sleep(framing.settleMs);

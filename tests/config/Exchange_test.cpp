@@ -504,11 +504,32 @@ TEST(Exchange, AFailedWriteEndsTheUpdateBeforeItsClosingFrames)
 
         EXPECT_FALSE(UpdatePrinter(row.model, rig.context, FilledValues(row.model)));
 
+        std::vector<AddressedWord> words;
+        std::string failure;
+        ASSERT_TRUE(TakeUpdateWords(row.model, FilledValues(row.model), words, failure, {}));
+        const std::string total = std::to_string(words.size());
+        const std::string first = ParamName(*row.model.find(words[0].address));
         EXPECT_EQ(rig.prompt.messages(),
-                  std::vector<std::string>{std::string(kUpdateFailText) +
+                  std::vector<std::string>{std::string(kUpdateFailText) + "\n" + total + " 个字中已写入 0 个;写 " +
+                                           first + " (地址 0x" + AddressText(words[0].address) + ") 时失败" +
                                            "\n/dev/ttyS0: 设备已不在 (已拔出或已关闭)"});
         EXPECT_EQ(WrittenAddresses(Frames(rig.line.wire)).size(), 0u);
         EXPECT_EQ(rig.line.wire.find(STX + "JX00"), std::string::npos);
+
+        // Gone after three words: the message says three went in and names the fourth.
+        FakeRig later;
+        later.answerVersion();
+        const std::vector<std::string> frames = UpdateFrames(row.model, words);
+        std::size_t upTo = 2; // the version query
+        for (std::size_t f = 0; f < 2 + 3; ++f) // the opening frames, then three words
+            upTo += frames[f].size();
+        later.line.goneAfter = upTo;
+        EXPECT_FALSE(UpdatePrinter(row.model, later.context, FilledValues(row.model)));
+        ASSERT_EQ(later.prompt.messages().size(), 1u);
+        const std::string fourth = ParamName(*row.model.find(words[3].address));
+        EXPECT_NE(later.prompt.messages()[0].find(total + " 个字中已写入 3 个;写 " + fourth), std::string::npos)
+            << later.prompt.messages()[0];
+        EXPECT_EQ(WrittenAddresses(Frames(later.line.wire)).size(), 3u);
     }
 }
 

@@ -29,7 +29,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
     title->setFont(big);
     auto* version = new QLabel(Tq(QT_TRANSLATE_NOOP("terminal", "版本: 3.24")), this);
     version->setObjectName("Version");
-    auto* ok = new QPushButton("OK", this);
+    auto* ok = new QPushButton(Tq(QT_TRANSLATE_NOOP("terminal", "确定")), this);
     ok->setObjectName("OKButton");
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

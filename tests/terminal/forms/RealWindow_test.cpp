@@ -209,6 +209,17 @@ TEST(RealWindowLanguage, TheWholeWindowFollowsTheLanguage)
         EXPECT_EQ(button.remove('&'), QString::fromUtf8(c.okButton));
         EXPECT_TRUE(labels.remove('&').contains(QString::fromUtf8(c.fileName))) << labels.toStdString();
         EXPECT_TRUE(filters.startsWith(QString::fromUtf8(c.filter))) << filters.toStdString();
+
+        // The About box names the program by the window's title, with its button in the language.
+        QString product, aboutButton;
+        script.steps.push_back([&](QWidget* modal) {
+            product = modal->findChild<QLabel*>("ProductName")->text();
+            aboutButton = modal->findChild<QPushButton*>("OKButton")->text();
+            qobject_cast<QDialog*>(modal)->accept();
+        });
+        window.findChild<QAction*>("m_about")->trigger();
+        EXPECT_EQ(product, QString::fromUtf8(c.title));
+        EXPECT_EQ(aboutButton.remove('&'), QString::fromUtf8(c.okButton));
     }
 }
 
