@@ -1220,6 +1220,14 @@
         <source>已写入 %1</source>
         <translation>Wrote %1</translation>
     </message>
+    <message>
+        <source>%1 个字中已写入 %2 个;写 %3 (地址 0x%4) 时失败</source>
+        <translation>%2 of %1 words were written; writing %3 (address 0x%4) failed</translation>
+    </message>
+    <message>
+        <source>%1 个字已全部写入,但结束帧没有送出</source>
+        <translation>All %1 words were written, but the closing frame did not go out</translation>
+    </message>
 </context>
 <context>
     <name>devicetest</name>
@@ -2042,6 +2050,10 @@
     <message>
         <source>清空字库命令已发送</source>
         <translation>Clear-fonts command sent</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished">OK</translation>
     </message>
 </context>
 <context>
