@@ -143,7 +143,7 @@
     </message>
     <message>
         <source>更新配置</source>
-        <translation>Update Config</translation>
+        <translation>Update Printer</translation>
     </message>
     <message>
         <source>读文件</source>
@@ -1249,11 +1249,11 @@
     </message>
     <message>
         <source>读设备号</source>
-        <translation>Read Device No.</translation>
+        <translation>Read Device Number</translation>
     </message>
     <message>
         <source>写设备号</source>
-        <translation>Write Device No.</translation>
+        <translation>Write Device Number</translation>
     </message>
     <message>
         <source>查询版本号</source>
@@ -1277,7 +1277,7 @@
     </message>
     <message>
         <source>输入的设备号格式不正确</source>
-        <translation>The device number is not in the right format</translation>
+        <translation>The device number is not in the right form</translation>
     </message>
     <message>
         <source>写设备号成功</source>
@@ -1395,7 +1395,7 @@
     </message>
     <message>
         <source>输入语法错误,请连续输入1~2个字符</source>
-        <translation>Syntax error, please enter 1~2 characters in a row</translation>
+        <translation>Each hex group must have one or two digits</translation>
     </message>
     <message>
         <source>没有数据发送</source>
@@ -1403,7 +1403,7 @@
     </message>
     <message>
         <source>有非法字符,不能打印</source>
-        <translation>Illegal characters, cannot print</translation>
+        <translation>Invalid characters: nothing was sent</translation>
     </message>
     <message>
         <source>数据发送失败</source>
@@ -1815,7 +1815,7 @@
     </message>
     <message>
         <source>通讯/调测(&amp;S)</source>
-        <translation>Communication/Debug(&amp;S)</translation>
+        <translation>&amp;Printer</translation>
     </message>
     <message>
         <source>端口设置</source>
@@ -1940,11 +1940,11 @@
     </message>
     <message>
         <source>接收区域</source>
-        <translation>Receive Area</translation>
+        <translation>Receive area</translation>
     </message>
     <message>
         <source>16进制显示</source>
-        <translation>Show hex</translation>
+        <translation>Hex view</translation>
     </message>
     <message>
         <source>清空</source>
@@ -1952,47 +1952,47 @@
     </message>
     <message>
         <source>发送区域</source>
-        <translation>Send Area</translation>
+        <translation>Send area</translation>
     </message>
     <message>
         <source>控制字符</source>
-        <translation>Control:</translation>
+        <translation>Control characters:</translation>
     </message>
     <message>
         <source>有非法字符,不能转换</source>
-        <translation>Illegal characters, cannot convert</translation>
+        <translation>Invalid characters: the text cannot be converted</translation>
     </message>
     <message>
         <source>有非法字符,不能打印</source>
-        <translation>Illegal characters, cannot print</translation>
+        <translation>Invalid characters: nothing was sent</translation>
     </message>
     <message>
         <source>输入语法错误,请连续输入1~2个字符</source>
-        <translation>Syntax error, please enter 1~2 characters in a row</translation>
+        <translation>Each hex group must have one or two digits</translation>
     </message>
     <message>
         <source>有非法字符,不能转换,输入字符应在&quot;0~9,A~F,a~f&quot;之间!</source>
-        <translation>Illegal characters, cannot convert; characters must be within &quot;0~9,A~F,a~f&quot;!</translation>
+        <translation>Invalid characters: hex text may hold only 0–9, A–F and a–f</translation>
     </message>
     <message>
         <source>有非法字符,不能转换,输入字符应在&quot;0~F&quot;之间!</source>
-        <translation>Illegal characters, cannot convert; characters must be within &quot;0~F&quot;!</translation>
+        <translation>Invalid characters: hex text may hold only 0–9 and A–F</translation>
     </message>
     <message>
         <source>输入语法错误,不能保存,请连续输入1~2个字符!</source>
-        <translation>Syntax error, cannot save; please enter 1~2 characters in a row!</translation>
+        <translation>Not saved: each hex group must have one or two digits</translation>
     </message>
     <message>
         <source>输入语法错误,不能保存,请连续输入1~2个字符</source>
-        <translation>Syntax error, cannot save; please enter 1~2 characters in a row</translation>
+        <translation>Not saved: each hex group must have one or two digits</translation>
     </message>
     <message>
         <source>有非法字符,不能保存,输入字符应在&quot;0~F&quot;之间!</source>
-        <translation>Illegal characters, cannot save; characters must be within &quot;0~F&quot;!</translation>
+        <translation>Not saved: hex text may hold only 0–9 and A–F</translation>
     </message>
     <message>
         <source>第( %1 )页  共( %2 )页</source>
-        <translation>Page ( %1 ) of ( %2 )</translation>
+        <translation>Page %1 of %2</translation>
     </message>
     <message>
         <source>打开文件失败</source>

@@ -82,7 +82,7 @@ TEST_F(LanguageTest, SentencesWithNumbersAndDetailLines)
     EXPECT_EQ(busy.describe(), "/dev/usb/lp0: 打印机忙:另一个程序正占用它");
     EXPECT_EQ(TrLines("打开文件失败\n/tmp/x: 没有那个文件"), "打开文件失败\n/tmp/x: 没有那个文件");
     SetLanguage(Language::English);
-    EXPECT_EQ(pages.label(), "Page ( 1 ) of ( 20 )");
+    EXPECT_EQ(pages.label(), "Page 1 of 20");
     EXPECT_EQ(busy.describe(), "/dev/usb/lp0: Printer busy: another program is using it");
     // The first line is ours; the detail (a path, a system's reason) is left as it came.
     EXPECT_EQ(TrLines("打开文件失败\n/tmp/x: 没有那个文件"), "Failed to open the file\n/tmp/x: 没有那个文件");

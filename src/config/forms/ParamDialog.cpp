@@ -18,6 +18,8 @@
 #include <QShortcut>
 #include <QShowEvent>
 #include <QStatusBar>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -430,6 +432,18 @@ void TParamDialog::layOutTabs()
         page->addLayout(stacks);
         page->addStretch();
     }
+    // Every page fits without scrolling: the dialog grows to the tallest
+    // (English captions wrap to more rows), as far as the screen allows.
+    int tallest = 0;
+    for (auto& [id, tab] : tabs_)
+        tallest = std::max(tallest, tab.content->sizeHint().height());
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int room = screen != nullptr ? screen->availableGeometry().height() - 60 : tallest;
+    for (auto& [id, tab] : tabs_)
+        tab.sheet->findChild<QScrollArea*>()->setMinimumHeight(std::min(tallest, room));
+    layout()->activate();
+    setFixedSize(LookOf(description_).width,
+                 std::max(LookOf(description_).height, std::min(layout()->sizeHint().height(), room + 120)));
     for (QWidget* button : {btnReadPrint, btnSetPrint, btnReadFile, btnWrintFile, btnCompare})
         focusOrder.push_back(button);
     for (std::size_t i = 1; i < focusOrder.size(); ++i)

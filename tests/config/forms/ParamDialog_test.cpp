@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -123,7 +125,7 @@ TEST_P(ParamDialogTest, HasCaptionTabsButtonsAndStatusBar)
     EXPECT_EQ(d.objectName(), QString::fromLatin1(LookOf(model()).objectName));
     EXPECT_EQ(d.windowTitle(), QStringLiteral("设备配置"));
     EXPECT_EQ(d.width(), LookOf(model()).width);
-    EXPECT_EQ(d.height(), LookOf(model()).height);
+    EXPECT_GE(d.height(), LookOf(model()).height); // taller where a page needs it
     auto* pages = find<QTabWidget>("PageControl1");
     ASSERT_EQ(pages->count(), 3);
     EXPECT_EQ(pages->currentIndex(), 0);
@@ -286,6 +288,28 @@ bool ReadsBefore(const QWidget* a, const QWidget* b)
     const QPoint pa = a->mapToGlobal(QPoint(0, 0));
     const QPoint pb = b->mapToGlobal(QPoint(0, 0));
     return pa.y() + a->height() / 2 < pb.y() || (pa.y() < pb.y() + b->height() / 2 && pa.x() < pb.x());
+}
+
+TEST_P(ParamDialogTest, EveryPageFitsWithoutScrollingInBothLanguages)
+{
+    struct BackToChinese {
+        ~BackToChinese() { SetLanguage(Language::Chinese); }
+    } restore;
+    for (const Language language : {Language::Chinese, Language::English}) {
+        SetLanguage(language);
+        TParamDialog& d = make();
+        d.show();
+        auto* pages = find<QTabWidget>("PageControl1");
+        for (int page = 0; page < pages->count(); ++page) {
+            pages->setCurrentIndex(page);
+            QApplication::processEvents();
+            auto* scroll = pages->widget(page)->findChild<QScrollArea*>();
+            ASSERT_NE(scroll, nullptr);
+            EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0)
+                << "page " << page << (language == Language::English ? " in English" : " in Chinese");
+        }
+        d.hide();
+    }
 }
 
 TEST_P(ParamDialogTest, TheKeyboardWalksThePagesAndEscCloses)
