@@ -1249,11 +1249,11 @@
     </message>
     <message>
         <source>读设备号</source>
-        <translation>Read Device Number</translation>
+        <translation>Read Device ID</translation>
     </message>
     <message>
         <source>写设备号</source>
-        <translation>Write Device Number</translation>
+        <translation>Write Device ID</translation>
     </message>
     <message>
         <source>查询版本号</source>

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/forms/Mnemonics.h"
 #include "config/Exchange.h"
 #include "config/ParamFile.h"
 #include "config/ParamView.h"
@@ -103,6 +104,7 @@ TParamDialog::TParamDialog(const ModelDescription& description, LinkWorker& work
     connect(btnCompare, &QPushButton::clicked, this, &TParamDialog::btnCompareClick);
     if (look.helpKey)
         new QShortcut(QKeySequence(Qt::Key_F1), this, [] { OpenHelpFile(); });
+    AddMnemonics(this, false); // the check boxes are the printer's fields
     FormCreate();
 }
 

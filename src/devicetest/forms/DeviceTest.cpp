@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "platform/forms/Mnemonics.h"
 #include "devicetest/DeviceTest.h"
 #include "platform/forms/AppSetup.h"
 #include "platform/Language.h"
@@ -98,6 +99,7 @@ TTestDevice::TTestDevice(LinkWorker& worker, Prompt& prompt, QWidget* parent)
         // Typed text must come through the key filter, not an input method.
         edit->setAttribute(Qt::WA_InputMethodEnabled, false);
     }
+    AddMnemonics(this);
 }
 
 void TTestDevice::buildControls()

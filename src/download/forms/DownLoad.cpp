@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QShortcut>
 
+#include "platform/forms/Mnemonics.h"
 #include "download/DownLoad.h"
 #include "platform/forms/AppSetup.h"
 #include "platform/forms/QtPrompt.h"
@@ -51,6 +52,7 @@ TDownDialog::TDownDialog(LinkWorker& worker, Prompt& prompt, QWidget* parent)
 
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this, [] { OpenHelpFile(); });
+    AddMnemonics(this);
 }
 
 void TDownDialog::Button1Click()

@@ -1,5 +1,6 @@
 #include "link/forms/PortSet.h"
 
+#include "platform/forms/Mnemonics.h"
 #include "link/LinkConnect.h"
 #include "link/SerialConnect.h"
 
@@ -89,6 +90,7 @@ TSetPort::TSetPort(LinkWorker& worker, PortSetState& state, Prompt& prompt, Port
     connect(CbConnect, &QPushButton::clicked, this, &TSetPort::CbConnectClick);
     connect(BitBtn2, &QPushButton::clicked, this, &TSetPort::BitBtn2Click);
     new QShortcut(QKeySequence(Qt::Key_F1), this, [] { OpenHelpFile(); });
+    AddMnemonics(this);
 }
 
 void TSetPort::buildControls()

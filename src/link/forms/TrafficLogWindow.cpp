@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "platform/forms/Mnemonics.h"
 #include "platform/forms/AppSetup.h"
 #include "platform/Language.h"
 #include "platform/TextFiles.h"
@@ -69,6 +70,7 @@ TTrafficLog::TTrafficLog(TrafficLog& log, Prompt& prompt, QWidget* parent)
             pull();
     });
     timer_->start(kPullMs);
+    AddMnemonics(this);
 }
 
 TTrafficLog::~TTrafficLog()

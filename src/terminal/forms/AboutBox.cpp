@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/forms/Mnemonics.h"
 #include "platform/AppTexts.h"
 #include "platform/forms/AppSetup.h"
 #include "platform/forms/Icons.h"
@@ -48,6 +49,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
     auto* all = new QVBoxLayout(this);
     all->addLayout(top);
     all->addLayout(buttons);
+    AddMnemonics(this);
     setFixedSize(sizeHint().expandedTo(QSize(320, 150)));
 }
 

@@ -15,6 +15,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "platform/forms/Mnemonics.h"
 #include "config/ModelProbe.h"
 #include "config/forms/ParamDialog.h"
 #include "devicetest/forms/DeviceTest.h"
@@ -84,6 +85,7 @@ TMainForm::TMainForm(Prompt* prompt, SerialDriver* driver, QWidget* parent)
     connect(Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
     Timer1->start();
     Timer1Timer();
+    AddMnemonics(this);
 }
 
 TMainForm::~TMainForm()

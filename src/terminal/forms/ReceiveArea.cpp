@@ -38,6 +38,8 @@ TReceiveArea::TReceiveArea(Prompt& prompt, QWidget* parent) : QWidget(parent), p
 
 void TReceiveArea::layOut(int height)
 {
+    const int boxWidth = Cb_ShowHex1->sizeHint().width();
+    Cb_ShowHex1->setGeometry(712 - boxWidth, 2, boxWidth, 20);
     MemoRecive->setGeometry(4, 24, 708, std::max(40, height - 56));
     Button9->setGeometry(560, height - 28, 70, 24);
     B_ReceiveSave->setGeometry(636, height - 28, 70, 24);

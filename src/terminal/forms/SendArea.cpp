@@ -1,5 +1,7 @@
 #include "terminal/forms/SendArea.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -90,11 +92,17 @@ TSendArea::TSendArea(Prompt& prompt, QWidget* parent) : QWidget(parent), prompt_
 
 void TSendArea::layOut(int memoHeight, int buttonY, int labelY)
 {
+    // Right-aligned and as wide as its caption, whatever the language and mnemonic.
+    const int boxWidth = Cb_ShowHex->sizeHint().width();
+    Cb_ShowHex->setGeometry(712 - boxWidth, 2, boxWidth, 20);
     MemoSend->setGeometry(4, 24, 708, memoHeight);
-    BtSOH->setGeometry(70, buttonY, 60, 22);
-    BtSTX->setGeometry(136, buttonY, 60, 22);
-    BtCR->setGeometry(202, buttonY, 60, 22);
-    Label3->setGeometry(6, labelY, 60, 16);
+    // The buttons follow their label, however long its language makes it.
+    const int labelWidth = std::max(60, Label3->sizeHint().width());
+    Label3->setGeometry(6, labelY, labelWidth, 16);
+    const int x = 6 + labelWidth + 4;
+    BtSOH->setGeometry(x, buttonY, 60, 22);
+    BtSTX->setGeometry(x + 66, buttonY, 60, 22);
+    BtCR->setGeometry(x + 132, buttonY, 60, 22);
     showPage->setGeometry(520, labelY, 190, 16);
     MemoSend33->setGeometry(MemoSend->geometry());
 }

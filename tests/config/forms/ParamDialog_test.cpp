@@ -23,6 +23,7 @@
 #include <set>
 #include <unistd.h>
 
+#include "support/Caption.h"
 #include "SimPrinter.h"
 #include "config/ParamValues.h"
 #include "config/forms/DialogLook.h"
@@ -135,10 +136,10 @@ TEST_P(ParamDialogTest, HasCaptionTabsButtonsAndStatusBar)
     EXPECT_EQ(pages->tabText(0), QStringLiteral("常用设置"));
     EXPECT_EQ(pages->tabText(1), QStringLiteral("高级设置"));
     EXPECT_EQ(pages->tabText(2), QStringLiteral("机器特性设置"));
-    EXPECT_EQ(find<QPushButton>("btnReadPrint")->text(), QStringLiteral("读打印机"));
-    EXPECT_EQ(find<QPushButton>("btnSetPrint")->text(), QStringLiteral("更新配置"));
-    EXPECT_EQ(find<QPushButton>("btnReadFile")->text(), QStringLiteral("读文件"));
-    EXPECT_EQ(find<QPushButton>("btnWrintFile")->text(), QStringLiteral("写文件"));
+    EXPECT_EQ(Caption(find<QPushButton>("btnReadPrint")->text()), QStringLiteral("读打印机"));
+    EXPECT_EQ(Caption(find<QPushButton>("btnSetPrint")->text()), QStringLiteral("更新配置"));
+    EXPECT_EQ(Caption(find<QPushButton>("btnReadFile")->text()), QStringLiteral("读文件"));
+    EXPECT_EQ(Caption(find<QPushButton>("btnWrintFile")->text()), QStringLiteral("写文件"));
     EXPECT_TRUE(find<QPushButton>("btnReadPrint")->isEnabled());
     EXPECT_FALSE(find<QPushButton>("btnSetPrint")->isEnabled());
     EXPECT_TRUE(find<QPushButton>("btnReadFile")->isEnabled());

@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <vector>
 
+#include "support/Caption.h"
 #include "SimPrinter.h"
 #include "devicetest/DeviceTest.h"
 #include "devicetest/forms/DeviceTest.h"
@@ -111,7 +112,7 @@ TEST_F(TestDeviceForm, ControlsStartWithTheirTextsAndStates)
     for (const Case& c : buttons) {
         auto* b = get<QPushButton>(c.name);
         ASSERT_NE(b, nullptr);
-        EXPECT_EQ(b->text(), c.text) << c.name;
+        EXPECT_EQ(test::Caption(b->text()), c.text) << c.name;
         EXPECT_EQ(b->isEnabled(), c.enabled) << c.name;
     }
     struct EditCase {

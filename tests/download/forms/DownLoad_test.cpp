@@ -8,6 +8,7 @@
 #include <fstream>
 #include <thread>
 
+#include "support/Caption.h"
 #include "SimPrinter.h"
 #include "download/forms/DownLoad.h"
 #include "platform/RecordingPrompt.h"
@@ -55,8 +56,8 @@ TEST_F(DownDialogTest, ControlsStartAsTheDialogShowsThem)
     EXPECT_EQ(dialog.size(), QSize(432, 116));
     EXPECT_FALSE(get<QLineEdit>("EtDownFile")->isEnabled());
     EXPECT_TRUE(get<QLineEdit>("EtDownFile")->isReadOnly());
-    EXPECT_EQ(get<QPushButton>("Button1")->text(), QString::fromUtf8("浏览"));
-    EXPECT_EQ(get<QPushButton>("BtDownLoad")->text(), QString::fromUtf8("下载"));
+    EXPECT_EQ(test::Caption(get<QPushButton>("Button1")->text()), QString::fromUtf8("浏览"));
+    EXPECT_EQ(test::Caption(get<QPushButton>("BtDownLoad")->text()), QString::fromUtf8("下载"));
     EXPECT_FALSE(get<QPushButton>("BtDownLoad")->isEnabled());
     EXPECT_EQ(get<QProgressBar>("ProcessBar")->value(), 0);
     EXPECT_EQ(get<QProgressBar>("ProcessBar")->maximum(), 100);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "support/Caption.h"
 #include "SimPrinter.h"
 #include "link/FakeLinks.h"
 #include "link/forms/PortSet.h"
@@ -153,7 +154,7 @@ TEST_F(PortSetTest, ButtonsStartWithTheirTextsAndStates)
     for (const Case& c : cases) {
         auto* b = find<QAbstractButton>(c.name);
         ASSERT_NE(b, nullptr);
-        EXPECT_EQ(b->text(), c.text) << c.name;
+        EXPECT_EQ(Caption(b->text()), c.text) << c.name;
         EXPECT_EQ(b->isChecked(), c.checked) << c.name;
         EXPECT_EQ(b->isEnabled(), c.enabled) << c.name;
         EXPECT_EQ(b->isVisible(), c.visible) << c.name;

@@ -24,12 +24,18 @@
 #include <functional>
 #include <unistd.h>
 
+#include "support/Caption.h"
 #include "SimPrinter.h"
+#include "config/forms/ParamDialog.h"
+#include "devicetest/forms/DeviceTest.h"
 #include "download/forms/DownLoad.h"
+#include "link/forms/PortSet.h"
 #include "link/SerialConnect.h"
 #include "support/QtWait.h"
 #include "platform/forms/AppSetup.h"
 #include <QMenu>
+#include <QMenuBar>
+#include <QSet>
 #include "support/TempDir.h"
 #include "terminal/forms/FormMain.h"
 #include "terminal/forms/ReceiveArea.h"
@@ -219,7 +225,7 @@ TEST(RealWindowLanguage, TheWholeWindowFollowsTheLanguage)
         });
         window.findChild<QAction*>("m_about")->trigger();
         EXPECT_EQ(product, QString::fromUtf8(c.title));
-        EXPECT_EQ(aboutButton.remove('&'), QString::fromUtf8(c.okButton));
+        EXPECT_EQ(Caption(aboutButton), QString::fromUtf8(c.okButton));
     }
 }
 
@@ -474,6 +480,39 @@ TEST_F(RealWindowTest, TheReceiveAreaSelectsAndCopiesByKeyboardAndAReplyTakesThe
     EXPECT_EQ(view->text(), QStringLiteral("4F 4B \n59 02 "));
     form.findChild<QPushButton*>("Button9")->click();
     EXPECT_EQ(view->text(), QString());
+}
+
+// Every button of every window can be pressed with Alt and a letter of its own.
+TEST_F(RealWindowTest, EveryButtonHasAMnemonicOfItsOwn)
+{
+    EepromState stateA = InitialEepromState(ModelA());
+    EepromState stateB = InitialEepromState(ModelB());
+    TSetPort port(form.session().worker(), form.session().portSetState(), form.prompt(), nullptr, &form);
+    TDownDialog download(form.session().worker(), form.prompt(), &form);
+    TTestDevice device(form.session().worker(), form.prompt(), &form);
+    TParamDialog configA(ModelA(), form.session().worker(), form.prompt(), stateA, &form);
+    TParamDialog configB(ModelB(), form.session().worker(), form.prompt(), stateB, &form);
+    form.findChild<QAction*>("m_trafficLog")->trigger();
+    QWidget* log = form.findChild<QWidget*>("TrafficLog");
+    for (QWidget* window : std::initializer_list<QWidget*>{&form, &port, &download, &device, &configA, &configB, log}) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        QSet<int> letters;
+        for (QMenuBar* bar : window->findChildren<QMenuBar*>())
+            for (QAction* menu : bar->actions())
+                if (!QKeySequence::mnemonic(menu->text()).isEmpty())
+                    letters.insert(QKeySequence::mnemonic(menu->text())[0].key());
+        for (QPushButton* button : window->findChildren<QPushButton*>()) {
+            if (button->window() != window)
+                continue; // a dialog the window owns counts on its own
+            const QKeySequence key = QKeySequence::mnemonic(button->text());
+            EXPECT_FALSE(key.isEmpty()) << button->objectName().toStdString() << " " << button->text().toStdString();
+            if (key.isEmpty())
+                continue;
+            const int letter = key[0].key();
+            EXPECT_FALSE(letters.contains(letter)) << button->text().toStdString() << " shares its letter";
+            letters.insert(letter);
+        }
+    }
 }
 
 } // namespace
