@@ -36,6 +36,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
+#include <QStatusBar>
+#include <QLayout>
 #include "support/TempDir.h"
 #include "terminal/forms/FormMain.h"
 #include "terminal/forms/ReceiveArea.h"
@@ -513,6 +515,20 @@ TEST_F(RealWindowTest, EveryButtonHasAMnemonicOfItsOwn)
             letters.insert(letter);
         }
     }
+}
+
+TEST_F(RealWindowTest, ALongDevicePathIsCutInTheMiddleAndTheClockAlwaysShows)
+{
+    const QString path = QStringLiteral("/dev/serial/by-id/usb-Vexa_Label_Printer_LP-2824_0123456789ABCDEF-if00-port0");
+    auto* port = form.findChild<QLabel*>("MainStatusBarPanel0");
+    auto* clock = form.findChild<QLabel*>("MainStatusBarPanel2");
+    port->setText(QString::fromUtf8("端口名称： ") + path);
+    QApplication::processEvents();
+    form.statusBar()->layout()->activate();
+    EXPECT_EQ(port->text(), QString::fromUtf8("端口名称： ") + path); // the whole text stays the label's
+    EXPECT_GE(clock->width(), clock->sizeHint().width());
+    EXPECT_LE(clock->geometry().right(), form.statusBar()->width());
+    EXPECT_LT(port->width(), port->fontMetrics().horizontalAdvance(port->text()));
 }
 
 } // namespace
