@@ -4,7 +4,8 @@
 // every byte reached the pane.   receive_flood_bench [seconds] [idle]
 // With "idle" it measures the same timer in an empty event loop: the
 // machine's own scheduling noise, to read the stall figure against.
-//   receive_flood_bench burst [MB] [hex]
+//   receive_flood_bench burst [MB] [hex|short]
+// ("short": nothing but 4-byte lines, the most rows a burst can make)
 // A burst of MB megabytes (10 unless given) as fast as the link takes it:
 // the window's memory before, with it all shown, and after 清空, and the
 // longest stall while it arrives.
@@ -56,9 +57,10 @@ double ResidentMiB()
     return 0;
 }
 
-int Burst(TimedApp& app, kova::TMainForm& form, kova::sim::SimPrinter& printer, std::size_t megabytes)
+int Burst(TimedApp& app, kova::TMainForm& form, kova::sim::SimPrinter& printer, std::size_t megabytes,
+          bool shortLines)
 {
-    const std::string pattern = std::string("STATUS 00 OK\r\n打印机就绪\0\x02", 29);
+    const std::string pattern = shortLines ? std::string("OK\r\n") : std::string("STATUS 00 OK\r\n打印机就绪\0\x02", 29);
     std::string burst;
     burst.reserve(megabytes * 1000000);
     while (burst.size() < megabytes * 1000000)
@@ -159,7 +161,8 @@ int main(int argc, char** argv)
     if (burst) {
         if (argc > 3 && std::string(argv[3]) == "hex")
             form.receiveArea().Cb_ShowHex1Click(true);
-        return Burst(app, form, printer, argc > 2 ? static_cast<std::size_t>(std::atoi(argv[2])) : 10);
+        return Burst(app, form, printer, argc > 2 ? static_cast<std::size_t>(std::atoi(argv[2])) : 10,
+                     argc > 3 && std::string(argv[3]) == "short");
     }
 
     // Printer output: status lines, GBK text, zero bytes; what a chatty printer sends.
