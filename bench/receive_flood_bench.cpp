@@ -46,6 +46,30 @@ public:
     }
 };
 
+// How late a 10 ms timer fires, at worst: the user-interface thread's longest stall.
+class StallProbe {
+public:
+    StallProbe()
+    {
+        since_.start();
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            const qint64 now = since_.elapsed();
+            worst_ = std::max(worst_, now - last_ - 10);
+            last_ = now;
+        });
+        timer_.start(10);
+    }
+    void reset() { worst_ = 0; }
+    void stop() { timer_.stop(); }
+    qint64 worst() const { return worst_; }
+    qint64 elapsed() const { return since_.elapsed(); }
+
+private:
+    QElapsedTimer since_;
+    QTimer timer_;
+    qint64 last_ = 0, worst_ = 0;
+};
+
 // What the process holds now, not its peak.
 double ResidentMiB()
 {
@@ -73,27 +97,18 @@ int Burst(TimedApp& app, kova::TMainForm& form, kova::sim::SimPrinter& printer, 
         app.processEvents(QEventLoop::AllEvents, 50);
     const double before = ResidentMiB();
 
-    QElapsedTimer since;
-    since.start();
-    qint64 last = since.elapsed(), worst = 0;
-    QTimer probe;
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const qint64 now = since.elapsed();
-        worst = std::max(worst, now - last - 10);
-        last = now;
-    });
-    probe.start(10);
+    StallProbe probe;
     app.longestEventMs = 0;
     std::thread feeder([&] { printer.send(burst); });
     double peak = before;
-    while (form.receiveArea().pane().size() < burst.size() && since.elapsed() < 600000) {
+    while (form.receiveArea().pane().size() < burst.size() && probe.elapsed() < 600000) {
         app.processEvents(QEventLoop::AllEvents, 20);
         peak = std::max(peak, ResidentMiB());
     }
-    const qint64 took = since.elapsed();
+    const qint64 took = probe.elapsed();
     feeder.join();
     // A moment for the last repaint.
-    while (since.elapsed() < took + 500)
+    while (probe.elapsed() < took + 500)
         app.processEvents(QEventLoop::AllEvents, 20);
     probe.stop();
     const double shown = ResidentMiB();
@@ -110,7 +125,7 @@ int Burst(TimedApp& app, kova::TMainForm& form, kova::sim::SimPrinter& printer, 
                 "(+%.1f; goal +10)\n",
                 before, shown, shown - before, peak - before, cleared, cleared - before);
     std::printf("longest user-interface stall: %lld ms (goal: under 100 ms); longest single event: %lld ms\n",
-                static_cast<long long>(worst), static_cast<long long>(app.longestEventMs));
+                static_cast<long long>(probe.worst()), static_cast<long long>(app.longestEventMs));
     return whole ? 0 : 1;
 }
 
@@ -125,19 +140,11 @@ int main(int argc, char** argv)
     const int seconds = argc > 1 && !burst ? std::atoi(argv[1]) : 60;
     constexpr int kRate = 11520;
     if (argc > 2 && std::string(argv[2]) == "idle") {
-        QElapsedTimer since;
-        since.start();
-        qint64 last = 0, worst = 0;
-        QTimer probe;
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            worst = std::max(worst, since.elapsed() - last - 10);
-            last = since.elapsed();
-        });
-        probe.start(10);
+        StallProbe probe;
         QTimer::singleShot(seconds * 1000, &app, &QApplication::quit);
         app.exec();
         std::printf("idle event loop, %d s: longest timer delay %lld ms\n", seconds,
-                    static_cast<long long>(worst));
+                    static_cast<long long>(probe.worst()));
         return 0;
     }
 
@@ -188,19 +195,10 @@ int main(int argc, char** argv)
         }
     });
 
-    QElapsedTimer since;
-    since.start();
-    qint64 last = 0, worst = 0;
-    QTimer probe;
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const qint64 now = since.elapsed();
-        worst = std::max(worst, now - last - 10);
-        last = now;
-    });
-    probe.start(10);
+    StallProbe probe;
     // The first second holds the window's first paint (fonts loading): not the flood's doing.
     QTimer::singleShot(1000, [&] {
-        worst = 0;
+        probe.reset();
         app.longestEventMs = 0;
     });
     QTimer::singleShot(seconds * 1000, [&] { feeding = false; });
@@ -209,13 +207,12 @@ int main(int argc, char** argv)
     QObject::connect(&done, &QTimer::timeout, [&] {
         if (!feeding && form.receiveArea().pane().size() >= sent.size()) {
             // Taken before quitting: quitting closes the window, which is no part of the flood.
-            stall = worst;
+            stall = probe.worst();
             slowest = app.longestEventMs;
             app.quit();
         }
     });
     done.start(100);
-    last = since.elapsed();
     app.exec();
     feeder.join();
 

@@ -201,27 +201,12 @@ int CheckHexText(std::string_view hexText, std::string& compactHex, std::size_t&
     return static_cast<int>(compactHex.size());
 }
 
-std::string BytesToHexView(std::string_view bytes, std::size_t count)
-{
-    bytes = bytes.substr(0, count);
-    std::string out;
-    out.reserve(bytes.size() * 3);
-    for (std::size_t i = 0; i < bytes.size();) {
-        if (lineBreakAt(bytes, i)) {
-            out += "\r\n";
-            i += 2;
-        } else {
-            appendHex(out, byteOf(bytes[i]));
-            out += ' ';
-            ++i;
-        }
-    }
-    return out;
-}
+namespace {
 
-std::string NotationToHex(std::string_view text, std::size_t length)
+// "HH " per byte, CR LF kept as a line break; escapes count as their byte
+// only in command text, never in what a printer sent.
+std::string HexView(std::string_view text, bool escapes)
 {
-    text = text.substr(0, length);
     std::string out;
     out.reserve(text.size() * 3);
     for (std::size_t i = 0; i < text.size();) {
@@ -229,17 +214,30 @@ std::string NotationToHex(std::string_view text, std::size_t length)
         if (lineBreakAt(text, i)) {
             out += "\r\n";
             i += 2;
-        } else if (escapeAt(text, i, value)) {
-            appendHex(out, value);
-            out += ' ';
-            i += 6;
-        } else {
-            appendHex(out, byteOf(text[i]));
-            out += ' ';
-            ++i;
+            continue;
         }
+        std::size_t used = 1;
+        if (escapes && escapeAt(text, i, value))
+            used = 6;
+        else
+            value = byteOf(text[i]);
+        appendHex(out, value);
+        out += ' ';
+        i += used;
     }
     return out;
+}
+
+} // namespace
+
+std::string BytesToHexView(std::string_view bytes, std::size_t count)
+{
+    return HexView(bytes.substr(0, count), false);
+}
+
+std::string NotationToHex(std::string_view text, std::size_t length)
+{
+    return HexView(text.substr(0, length), true);
 }
 
 std::string HexToNotation(std::string_view compactHex, std::size_t length)
