@@ -80,6 +80,7 @@ protected:
         return w;
     }
     QWidget* sheet(int tab) { return find<QWidget>("TabSheet" + std::to_string(tab)); }
+    void WalkByKeyboard();
     void expectOnTab(std::string_view name, int tab)
     {
         EXPECT_NE(sheet(tab)->findChild<QWidget*>(Q(name)), nullptr) << name << " on tab " << tab;
@@ -314,6 +315,18 @@ TEST_P(ParamDialogTest, EveryPageFitsWithoutScrollingInBothLanguages)
 }
 
 TEST_P(ParamDialogTest, TheKeyboardWalksThePagesAndEscCloses)
+{
+    struct BackToChinese {
+        ~BackToChinese() { SetLanguage(Language::Chinese); }
+    } restore;
+    for (const Language language : {Language::Chinese, Language::English}) {
+        SCOPED_TRACE(language == Language::English ? "English" : "Chinese");
+        SetLanguage(language);
+        WalkByKeyboard();
+    }
+}
+
+void ParamDialogTest::WalkByKeyboard()
 {
     TParamDialog& d = make();
     d.show();
